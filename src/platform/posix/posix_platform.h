@@ -1,0 +1,84 @@
+// PosixPlatform: the platform on Linux and other POSIX systems. Dialogs are
+// shown to the operator through an OperatorChannel (the terminal, or an
+// operator script); the message queue blocks on a condition variable.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/operator_channel.h"
+#include "platform/platform.h"
+#include "platform/registry.h"
+
+namespace platform {
+
+struct PosixOptions {
+  std::string command_line;
+  bool started_by_host = false;
+  std::string app_folder;  // "" means: the folder of the running executable
+};
+
+class PosixPlatform : public Platform {
+ public:
+  PosixPlatform(OperatorChannel& channel, PosixOptions options);
+  ~PosixPlatform() override;
+
+  Tick TickCount() override;
+  void PostMessage(Message message) override;
+  void PostMessageAt(Tick due, Message message) override;
+  bool WaitForMessages(std::optional<Tick> deadline) override;
+  void ProcessPendingMessages() override;
+
+  MessageResult MessageBox(const MessageBoxRequest& request) override;
+  std::string InputBox(const std::string& prompt, const std::string& title,
+                       const std::string& preset) override;
+  std::string OpenFileDialog(const FileDialogRequest& request) override;
+
+  std::string CommandLine() override { return options_.command_line; }
+  bool StartedByHost() override { return options_.started_by_host; }
+  std::string AppFolder() override { return options_.app_folder; }
+
+  std::string ReadProfileString(const std::string& file, const std::string& section,
+                                const std::string& key, const std::string& default_value,
+                                std::size_t buffer_size) override;
+  // The registry hive; opened on first use unless one was installed.
+  Registry& registry() override;
+  void SetRegistry(std::unique_ptr<Registry> registry) { registry_ = std::move(registry); }
+
+  LibraryHandle LoadLibrary(const std::string& path) override;
+  int LoadString(LibraryHandle library, std::uint32_t id, std::string& text,
+                 int buffer_size) override;
+  void FreeLibrary(LibraryHandle library) override;
+
+  char DecimalSeparator() override;
+  Date Today() override;
+
+  OperatorChannel& channel() { return channel_; }
+
+ private:
+  struct Queued {
+    Tick due;
+    Message message;
+  };
+  bool DeliverDue();
+
+  OperatorChannel& channel_;
+  PosixOptions options_;
+  std::unique_ptr<Registry> registry_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Queued> queue_;
+};
+
+// The folder of the running executable, without a trailing "/".
+std::string ExecutableFolder();
+
+// Opens the registry hive named by the environment (QUILLON_REGISTRY, else
+// $XDG_CONFIG_HOME/quillon/registry.reg, else ~/.config/quillon/registry.reg).
+std::unique_ptr<Registry> OpenDefaultRegistry();
+
+}  // namespace platform
