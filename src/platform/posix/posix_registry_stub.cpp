@@ -1,5 +1,4 @@
-// Temporary stand-ins until the registry hive, the resource-library reader
-// and the terminal file dialog land; each piece's owner deletes its stub.
+// Temporary stand-in until the registry hive lands: an empty registry.
 #include "platform/posix/posix_platform.h"
 
 namespace platform {
@@ -37,19 +36,5 @@ class EmptyRegistry : public Registry {
 
 // STUB(registry): replaced by the hive.
 std::unique_ptr<Registry> OpenDefaultRegistry() { return std::make_unique<EmptyRegistry>(); }
-
-// STUB(libraries): replaced by the resource-library reader.
-LibraryHandle PosixPlatform::LoadLibrary(const std::string&) { return 0; }
-int PosixPlatform::LoadString(LibraryHandle, std::uint32_t, std::string& text, int) {
-  text.clear();
-  return 0;
-}
-void PosixPlatform::FreeLibrary(LibraryHandle) {}
-
-// STUB(file dialog): replaced by the terminal file dialog.
-std::string PosixPlatform::OpenFileDialog(const FileDialogRequest& request) {
-  const auto answer = channel_.Ask(request.title, AnswerKind::kFileName, request.initial_dir);
-  return answer ? *answer : "";
-}
 
 }  // namespace platform
