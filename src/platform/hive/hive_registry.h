@@ -1,0 +1,75 @@
+// HiveRegistry: the registry on POSIX systems, a text hive in the Windows
+// registry export format. Every change is saved atomically under a lock.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/hive/hive_tree.h"
+#include "platform/registry.h"
+
+namespace platform {
+
+class HiveRegistry : public Registry {
+ public:
+  // Loads the hive at `path` (a missing file is an empty registry). An empty
+  // path gives a registry held in memory only.
+  explicit HiveRegistry(std::string path);
+  ~HiveRegistry() override;
+
+  const std::string& path() const { return path_; }
+  // Why the hive could not be read ("<file>:<line>: <reason>"), or "". While
+  // it is set, keys do not open and nothing is written.
+  const std::string& load_error() const { return load_error_; }
+
+  RegStatus OpenKey(RegKey parent, const std::string& subkey, std::uint32_t access,
+                    RegKey* result) override;
+  RegStatus CreateKey(RegKey parent, const std::string& subkey, std::uint32_t access,
+                      RegKey* result) override;
+  RegStatus CloseKey(RegKey key) override;
+  RegStatus QueryValue(RegKey key, const std::string& name, std::uint32_t* type, char* data,
+                       std::uint32_t* size) override;
+  RegStatus QueryDefaultValue(RegKey key, const std::string& subkey, char* data,
+                              std::uint32_t* size) override;
+  RegStatus SetValue(RegKey key, const std::string& name, std::uint32_t type, const char* data,
+                     std::uint32_t size) override;
+  RegStatus DeleteValue(RegKey key, const std::string& name) override;
+  RegStatus DeleteKey(RegKey key, const std::string& subkey) override;
+  RegStatus EnumKey(RegKey key, std::uint32_t index, char* name,
+                    std::uint32_t* name_size) override;
+  RegStatus EnumValue(RegKey key, std::uint32_t index, char* name, std::uint32_t* name_size,
+                      std::uint32_t* type, char* data, std::uint32_t* data_size) override;
+
+ private:
+  // Where an open handle points: a root and the names below it.
+  struct Handle {
+    RegKey root;
+    std::vector<std::string> names;
+  };
+
+  // Re-reads the file when it changed since it was last seen.
+  void Refresh();
+  // Finds the key of a handle or root; nullptr when it is gone.
+  hive::Key* Resolve(RegKey key, RegStatus* status);
+  RegKey NewHandle(Handle handle);
+  // Applies `change` to the tree and saves it. The change returns its status;
+  // on a failed save the tree is restored and kRegAccessDenied returned.
+  template <typename Change>
+  RegStatus Modify(Change change);
+
+  std::string path_;
+  std::string load_error_;
+  std::string seen_content_;  // the file as last read or written
+  bool seen_file_ = false;    // whether that file existed
+  hive::Tree tree_;
+  std::map<RegKey, Handle> handles_;
+  RegKey next_handle_ = 0x100;
+};
+
+// The hive's path from the environment: QUILLON_REGISTRY, else
+// $XDG_CONFIG_HOME/quillon/registry.reg, else ~/.config/quillon/registry.reg.
+std::string DefaultHivePath();
+
+}  // namespace platform
