@@ -15,6 +15,8 @@
 
 namespace platform {
 
+struct PosixLibraries;  // the loaded resource libraries
+
 struct PosixOptions {
   std::string command_line;
   bool started_by_host = false;
@@ -68,6 +70,7 @@ class PosixPlatform : public Platform {
   OperatorChannel& channel_;
   PosixOptions options_;
   std::unique_ptr<Registry> registry_;
+  std::shared_ptr<PosixLibraries> libraries_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
