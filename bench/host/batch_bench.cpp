@@ -30,7 +30,8 @@ class InProcessHost : public host::HostContext,
   std::string ProgramInformationFile() override { return ""; }
   std::optional<std::string> MachineProperty(const std::string&) override { return {}; }
   std::int32_t CommandPost(const std::vector<std::string>&, bool, bool&) override {
-    platform_.PostMessageAt(platform_.TickCount() + delay_ms, [this] { agent->CommandComplete(1); });
+    platform_.PostMessageAt(platform_.TickCount() + delay_ms,
+                            [this] { agent->CommandComplete(1); });
     return 0;
   }
   void AgentComplete(bool) override {}

@@ -12,7 +12,7 @@ namespace {
 // The one-line routines, by shape.
 constexpr std::array<std::string_view, 27> kWordsAlone = {
     "EQ", "C6", "IN", "YZ", "OS", "MN", "R0", "NEWRPT", "ZX", "EB", "XY", "BQ", "ME", "R1",
-    "L0", "PF", "RS", "LF", "RD", "LP", "LM", "BL", "C0", "P1", "P0", "L1", "MM"};
+    "L0", "PF", "RS", "LF", "RD", "LP", "LM", "BL",     "C0", "P1", "P0", "L1", "MM"};
 constexpr std::array<std::string_view, 23> kWordsWithText = {
     "NEWCSV", "SP", "SM", "TB",     "AM", "C1", "VT", "PK", "EX", "TC", "LV", "EY",
     "WM",     "FM", "EZ", "NEWLOG", "MR", "BB", "MO", "ES", "FP", "EO", "~8"};

@@ -27,9 +27,8 @@ void HostLink::ConnectToHost() {
       const std::string machine_key = TrimBlanks(command_line);
       auto server = objects_.CreateHostServer(kHostServerProgId);
       std::string error_text;
-      const bool started =
-          server->StartAgent(machine_key, std::string(platform::kProductName) + ".Agent",
-                             error_text);
+      const bool started = server->StartAgent(
+          machine_key, std::string(platform::kProductName) + ".Agent", error_text);
       server.reset();
       if (!started) {
         MessageBoxRequest box;

@@ -20,8 +20,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -62,8 +61,8 @@ std::string ReadPrivateProfileString(const std::string& file, const std::string&
     if (text.empty() || text.front() == ';') continue;
     if (text.front() == '[') {
       const auto close = text.find(']');
-      const std::string_view name =
-          Trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+      const std::string_view name = Trim(
+          text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
       in_section = EqualNoCase(name, wanted_section);
       continue;
     }

@@ -65,7 +65,7 @@ TEST_F(BatchTest, HomeCommandExpandsTheMachineProperty) {
 }
 
 TEST_F(BatchTest, LinesKeepTheirCaseAndTheFirstBlankEndsTheWord) {
-  agent().Add(" BB B1");  // not a block: the word is empty
+  agent().Add(" BB B1");   // not a block: the word is empty
   agent().Add("ER  YES");  // the argument is " YES"
   agent().Add("ER\tYES");  // a tab does not end the word
   EXPECT_THAT(agent().state().asCommands, ElementsAre(" BB B1", "~E -21,ER  YES", "ER\tYES"));

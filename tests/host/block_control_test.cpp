@@ -43,9 +43,7 @@ TEST_F(BlockControlTest, ControlWordsAddMarkersOrErrors) {
       {"ten-character name", {"BB ABCDEFGHIJ", "EB"}, {"S0"}},
       {"eleven characters", {"BB ABCDEFGHIJK"}, {"~E -21,BB ABCDEFGHIJK"}},
       {"no name", {"BB"}, {"~E -21,BB"}},
-      {"second block before the end",
-       {"BB B1", "BB TOO-LONG-NAME"},
-       {"~E -14,BB TOO-LONG-NAME"}},
+      {"second block before the end", {"BB B1", "BB TOO-LONG-NAME"}, {"~E -14,BB TOO-LONG-NAME"}},
       {"end without block", {"EB"}, {"~E -15,EB"}},
       {"subsequence without block", {"BQ"}, {"~E -15,BQ"}},
       {"second subsequence", {"BB B", "BQ", "BQ"}, {"S1", "~E -16,BQ"}},
@@ -57,7 +55,8 @@ TEST_F(BlockControlTest, ControlWordsAddMarkersOrErrors) {
        {"BB B", "BQ X", "EQ X", "EB X"},
        {"~E -21,BQ X", "~E -21,EQ X", "~E -21,EB X"}},
       {"long forms", {"begblk b2", "begsseq", "endsseq", "endblk"}, {"S1", "S0", "S0"}},
-      {"error halt words", {"ER yes", "ERRHLT NO", "ER", "ER MAYBE"},
+      {"error halt words",
+       {"ER yes", "ERRHLT NO", "ER", "ER MAYBE"},
        {"~E -21,ER", "~E -21,ER MAYBE"}},
   };
   for (const Case& c : cases) {
@@ -110,21 +109,39 @@ TEST_F(BlockControlTest, SkipFileForms) {
     std::vector<std::string> batch;
   };
   const std::vector<Case> cases = {
-      {"execute list with comment", "type=execute ! blocks to run\r\nb1\r\n\r\nB2 ! second\r\n",
-       true, true, {"B1", "B2"}, {}},
-      {"leading blanks stay in a name", "TYPE=SKIP\n  B1\nA B\t \n", true, false,
-       {"  B1", "A B"}, {}},
-      {"both types on one line count as skip", "TYPE=EXECUTE TYPE=SKIP\nB1\n", true, false,
-       {"B1"}, {}},
-      {"comments and blank lines only", "! nothing\n\n   \n", false, false, {},
-       {"~E -11,Init"}},
+      {"execute list with comment",
+       "type=execute ! blocks to run\r\nb1\r\n\r\nB2 ! second\r\n",
+       true,
+       true,
+       {"B1", "B2"},
+       {}},
+      {"leading blanks stay in a name",
+       "TYPE=SKIP\n  B1\nA B\t \n",
+       true,
+       false,
+       {"  B1", "A B"},
+       {}},
+      {"both types on one line count as skip",
+       "TYPE=EXECUTE TYPE=SKIP\nB1\n",
+       true,
+       false,
+       {"B1"},
+       {}},
+      {"comments and blank lines only", "! nothing\n\n   \n", false, false, {}, {"~E -11,Init"}},
       {"names before the type line", "B1\nTYPE=SKIP\n", false, false, {}, {"~E -11,Init"}},
-      {"name too long stops reading", "TYPE=EXECUTE\nB1\nELEVENCHARS\nB2\n", false, true,
-       {"B1"}, {"~E -12,Init"}},
+      {"name too long stops reading",
+       "TYPE=EXECUTE\nB1\nELEVENCHARS\nB2\n",
+       false,
+       true,
+       {"B1"},
+       {"~E -12,Init"}},
       {"ten characters is fine", "TYPE=SKIP\nTENCHARS10\n", true, false, {"TENCHARS10"}, {}},
       {"binary junk",
        "TYPE=SKIP\n" + std::string("\x01\x02\x03\0\xff\x80\x90\xa0\xb0\xc0\xd0\xe0\n", 13),
-       false, false, {}, {"~E -12,Init"}},
+       false,
+       false,
+       {},
+       {"~E -12,Init"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,8 +158,7 @@ TEST_F(BlockControlTest, SkipFileForms) {
 TEST_F(BlockControlTest, SkipFileThatCannotBeReadIsMinus13) {
   EXPECT_FALSE(agent().ReadSkipFile(::testing::TempDir() + "/no-such-file.skp"));
   EXPECT_FALSE(agent().ReadSkipFile(::testing::TempDir()));  // a folder
-  EXPECT_THAT(agent().state().asCommands,
-              ::testing::ElementsAre("~E -13,Init", "~E -13,Init"));
+  EXPECT_THAT(agent().state().asCommands, ::testing::ElementsAre("~E -13,Init", "~E -13,Init"));
 }
 
 TEST_F(BlockControlTest, FailedExecuteListSkipsEveryBlock) {
@@ -154,8 +170,8 @@ TEST_F(BlockControlTest, FailedExecuteListSkipsEveryBlock) {
 
 TEST_F(BlockControlTest, HugeLinesAndLongListsAreBounded) {
   // An endless line is a name that is too long, read without holding it.
-  const std::string huge = WriteFile("quillon_huge.skp",
-                                     "TYPE=SKIP\n" + std::string(8 << 20, 'A') + "\nB1\n");
+  const std::string huge =
+      WriteFile("quillon_huge.skp", "TYPE=SKIP\n" + std::string(8 << 20, 'A') + "\nB1\n");
   EXPECT_FALSE(agent().ReadSkipFile(huge));
   EXPECT_TRUE(agent().state().asBlockIds.empty());
 

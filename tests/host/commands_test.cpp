@@ -79,9 +79,8 @@ TEST_F(CommandsTest, OneLineRoutinesFollowTheirShape) {
     const char* line;
   };
   for (const Case& c : {Case{"NEWRPT", "", "NEWRPT"}, Case{"AM", "X10", "AM X10"},
-                        Case{"TC", "", "TC "}, Case{"~8", "note", "~8 note"},
-                        Case{"PM", "", "PM"}, Case{"IT", "11.7", "IT 11.7"},
-                        Case{"OD", "10", "OD 10"}}) {
+                        Case{"TC", "", "TC "}, Case{"~8", "note", "~8 note"}, Case{"PM", "", "PM"},
+                        Case{"IT", "11.7", "IT 11.7"}, Case{"OD", "10", "OD 10"}}) {
     SCOPED_TRACE(c.word);
     commands.SendWord(c.word, c.text);
     EXPECT_THAT(host->posts.back().lines, ElementsAre(c.line));

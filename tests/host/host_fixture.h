@@ -55,8 +55,7 @@ class HostFixture : public ::testing::Test {
   FakeLanguage language;
   HostLink link{platform, objects, language};
   Commands commands{link};
-  std::shared_ptr<testing::RecordingHost> host =
-      std::make_shared<testing::RecordingHost>(platform);
+  std::shared_ptr<testing::RecordingHost> host = std::make_shared<testing::RecordingHost>(platform);
 };
 
 }  // namespace host

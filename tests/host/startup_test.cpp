@@ -102,8 +102,8 @@ TEST_F(StartupTest, FailedInitializeClearsContextAndData) {
     bool data_ok;
     bool language_fails;
   };
-  for (const Case c : {Case{"data object refuses", false, false},
-                       Case{"language cannot be chosen", true, true}}) {
+  for (const Case c :
+       {Case{"data object refuses", false, false}, Case{"language cannot be chosen", true, true}}) {
     SCOPED_TRACE(c.name);
     host->data_initialize_result = c.data_ok;
     language.fail = c.language_fails;
@@ -123,8 +123,8 @@ TEST_F(StartupTest, PartialRunIsOnForTrueInAnyCaseOrOne) {
     std::string value;
     bool on;
   };
-  for (const Case& c : {Case{"TRUE", true}, Case{"tRuE", true}, Case{"1", true},
-                        Case{"yes", false}, Case{"0", false}, Case{"", false}}) {
+  for (const Case& c : {Case{"TRUE", true}, Case{"tRuE", true}, Case{"1", true}, Case{"yes", false},
+                        Case{"0", false}, Case{"", false}}) {
     SCOPED_TRACE(c.value);
     const std::string ini = dir + "/quillon_program.ini";
     std::ofstream(ini) << "[Skip]\nPartialRun=" << c.value << "\nSkipFile=" << skip << "\n";
@@ -177,9 +177,8 @@ TEST_F(StartupTest, IniValuesFollowTheProfileReadersRules) {
     std::string expected;
   };
   for (const Case& c : {Case{"Skip", "KEY", "quoted value"}, Case{"SKIP", "Other", ""},
-                        Case{"Skip", "Long", std::string(255, 'a')},
-                        Case{"Skip", "Single", "one"}, Case{"Skip", "Half", "\"open"},
-                        Case{"Other", "Key", ""}}) {
+                        Case{"Skip", "Long", std::string(255, 'a')}, Case{"Skip", "Single", "one"},
+                        Case{"Skip", "Half", "\"open"}, Case{"Other", "Key", ""}}) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(link.ReadIniValue(ini, c.section, c.key), c.expected);
   }

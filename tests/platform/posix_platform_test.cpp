@@ -1,10 +1,11 @@
 // The POSIX platform's message queue and its terminal dialogs.
+#include "platform/posix/posix_platform.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <thread>
 
-#include "platform/posix/posix_platform.h"
 #include "platform/posix/terminal_channel.h"
 
 namespace platform {
