@@ -4,9 +4,10 @@
 //
 // Rounding: a pattern with n decimals rounds the value to n decimals with
 // halves rounded away from zero (2.5 with "0" is 3, -0.125 with "0.00" is
-// -0.13). The decision is taken on the decimal digits of the value as
-// written to 17 significant digits, so 1.005 (stored as 1.00499999...)
-// gives 1.00 with "0.00", as the stored value says.
+// -0.13). The decision is taken on the shortest decimal text that reads
+// back as the same double, so 1.005 with "0.00" gives 1.01 as written,
+// although the double stored for 1.005 lies a little below it. A value
+// that rounds to zero is written without a sign.
 #pragma once
 
 #include <cstdint>

@@ -22,14 +22,14 @@ class StringTable : public host::LanguageSelector, public config::ErrorTextSourc
   StringTable(const StringTable&) = delete;
   StringTable& operator=(const StringTable&) = delete;
 
-  // Empties the library table and activates the table; the language code
-  // and loaded libraries are left alone.
+  // Empties the library table (releasing what it held) and activates the
+  // table; the language code is left alone.
   void InitStrings() override;
   // 0 reads "DefaultLanguage" under the key "Common" ("" means 1033) and
   // writes the locale used back. A new language unloads every library.
-  // Raises AppError 5001 when "Common" cannot be opened, and
-  // std::invalid_argument / std::out_of_range for a setting that is not a
-  // 32-bit number. Always returns true otherwise.
+  // Raises AppError 5001 when "Common" cannot be opened, AppError 13 (type
+  // mismatch) for a setting that is not a whole number and AppError 6
+  // (overflow) for one beyond 32 bits. Always returns true otherwise.
   bool SetLanguage(std::int32_t& locale_id) override;
   // Unloads everything, forgets the language, deactivates the table.
   void CloseStrings();
