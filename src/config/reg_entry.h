@@ -78,7 +78,10 @@ class RegEntry {
   platform::RegKey CreateInternal(platform::RegKey parent, const std::string& path);
   // Returns whether the key itself was deleted.
   bool DeleteInternal(platform::RegKey parent, const std::string& key);
-  void CopyInternal(platform::RegKey destination, platform::RegKey source, int depth);
+  void CopyInternal(platform::RegKey destination, platform::RegKey source);
+  // Value number `index` of `key`, read into 255-byte buffers; false when
+  // the enumeration fails (no such value, or one too long).
+  bool ReadValueAt(platform::RegKey key, std::uint32_t index, std::string& name, std::string& data);
   std::string ReadDefaultValue(platform::RegKey key, const std::string& subkey);
   std::string Describe(std::int32_t text_id, const std::string& argument) const;
 

@@ -23,6 +23,7 @@ inline constexpr RegStatus kRegInvalidParameter = 87;
 inline constexpr RegStatus kRegMoreData = 234;
 inline constexpr RegStatus kRegNoMoreItems = 259;
 inline constexpr RegStatus kRegBadDatabase = 1009;  // the store cannot be read
+inline constexpr RegStatus kRegKeyDeleted = 1018;   // the open key was deleted
 
 inline constexpr std::uint32_t kKeyReadWrite = 0x2001F;  // KEY_READ | KEY_WRITE
 
@@ -67,6 +68,12 @@ class Registry {
   virtual RegStatus EnumValue(RegKey key, std::uint32_t index, char* name,
                               std::uint32_t* name_size, std::uint32_t* type, char* data,
                               std::uint32_t* data_size) = 0;
+
+  // For messages to the operator: where the registry is kept ("" when it
+  // has no file of its own), and why it cannot be read or why the last
+  // change was not saved ("" when neither happened).
+  virtual std::string Location() const { return ""; }
+  virtual std::string Problem() const { return ""; }
 };
 
 }  // namespace platform

@@ -23,6 +23,8 @@ class HiveRegistry : public Registry {
   // Why the hive could not be read ("<file>:<line>: <reason>"), or "". While
   // it is set, keys do not open and nothing is written.
   const std::string& load_error() const { return load_error_; }
+  // Why the last change could not be saved, or "".
+  const std::string& write_error() const { return write_error_; }
 
   RegStatus OpenKey(RegKey parent, const std::string& subkey, std::uint32_t access,
                     RegKey* result) override;
@@ -37,10 +39,12 @@ class HiveRegistry : public Registry {
                      std::uint32_t size) override;
   RegStatus DeleteValue(RegKey key, const std::string& name) override;
   RegStatus DeleteKey(RegKey key, const std::string& subkey) override;
-  RegStatus EnumKey(RegKey key, std::uint32_t index, char* name,
-                    std::uint32_t* name_size) override;
+  RegStatus EnumKey(RegKey key, std::uint32_t index, char* name, std::uint32_t* name_size) override;
   RegStatus EnumValue(RegKey key, std::uint32_t index, char* name, std::uint32_t* name_size,
                       std::uint32_t* type, char* data, std::uint32_t* data_size) override;
+  std::string Location() const override { return path_; }
+  // The load error, else the last write error.
+  std::string Problem() const override;
 
  private:
   // Where an open handle points: a root and the names below it.
@@ -51,6 +55,8 @@ class HiveRegistry : public Registry {
 
   // Re-reads the file when it changed since it was last seen.
   void Refresh();
+  // Replaces the tree by the parsed `content`, or records why it failed.
+  void Load(const std::string& content);
   // Finds the key of a handle or root; nullptr when it is gone.
   hive::Key* Resolve(RegKey key, RegStatus* status);
   RegKey NewHandle(Handle handle);
@@ -61,8 +67,11 @@ class HiveRegistry : public Registry {
 
   std::string path_;
   std::string load_error_;
+  std::string write_error_;
+  bool seen_valid_ = false;   // whether the fields below describe the file
+  bool seen_file_ = false;    // whether the file existed
   std::string seen_content_;  // the file as last read or written
-  bool seen_file_ = false;    // whether that file existed
+  std::string canonical_;     // the tree as written, to skip saves that change nothing
   hive::Tree tree_;
   std::map<RegKey, Handle> handles_;
   RegKey next_handle_ = 0x100;

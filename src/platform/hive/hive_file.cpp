@@ -1,0 +1,141 @@
+// POSIX file handling of the hive.
+#include "platform/hive/hive_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace platform::hive {
+
+namespace {
+
+std::string Reason(const std::string& what, const std::string& path, int error_number) {
+  return what + " " + path + ": " + std::strerror(error_number);
+}
+
+// The file that a write must replace: the target of a symbolic link.
+std::string ResolveLink(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(path, ec)) {
+    std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    if (!ec) return target.string();
+  }
+  return path;
+}
+
+bool WriteAll(int fd, const std::string& content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+ReadStatus ReadHiveFile(const std::string& path, std::string& content, std::string& error) {
+  content.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadStatus::kMissing;
+    error = Reason("cannot open", path, errno);
+    return ReadStatus::kFailed;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "cannot read " + path + ": not a regular file";
+    ::close(fd);
+    return ReadStatus::kFailed;
+  }
+  char buffer[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = Reason("cannot read", path, errno);
+      ::close(fd);
+      return ReadStatus::kFailed;
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<std::size_t>(n));
+    if (content.size() > kMaxHiveBytes) {
+      error = "cannot read " + path + ": larger than " + std::to_string(kMaxHiveBytes) + " bytes";
+      ::close(fd);
+      return ReadStatus::kFailed;
+    }
+  }
+  ::close(fd);
+  return ReadStatus::kRead;
+}
+
+HiveLock::HiveLock(const std::string& hive_path) {
+  std::filesystem::path file = ResolveLink(hive_path);
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  std::string lock_path = file.string() + ".lock";
+  fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    error_ = Reason("cannot create the lock file", lock_path, errno);
+    return;
+  }
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    error_ = Reason("cannot lock", lock_path, errno);
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+}
+
+HiveLock::~HiveLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+bool WriteHiveFile(const std::string& path, const std::string& content, std::string& error) {
+  std::string target = ResolveLink(path);
+  std::string temp = target + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = Reason("cannot create a temporary file beside", target, errno);
+    return false;
+  }
+  // Keep the permissions of the hive being replaced; a new hive gets 0644.
+  struct stat info {};
+  mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
+  int saved = errno;
+  if (::close(fd) != 0 && ok) {
+    saved = errno;
+    ok = false;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    saved = errno;
+    ok = false;
+  }
+  if (!ok) {
+    error = Reason("cannot write", target, saved);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  std::filesystem::path folder = std::filesystem::path(target).parent_path();
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace platform::hive

@@ -1,0 +1,315 @@
+// The hive file format: parser and writer.
+#include "platform/hive/hive_format.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "platform/hive/hive_file.h"
+#include "platform/pe/pe_string_resources.h"
+#include "platform/registry.h"
+
+namespace platform::hive {
+
+namespace {
+
+// --- Text helpers ----------------------------------------------------------
+
+std::string_view Trim(std::string_view s) {
+  const char* blanks = " \t";
+  std::size_t first = s.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  std::size_t last = s.find_last_not_of(blanks);
+  return s.substr(first, last - first + 1);
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && SameName(s.substr(0, prefix.size()), prefix);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Parses 1 to `max_digits` hex digits making up all of `s`.
+std::optional<std::uint32_t> ParseHex(std::string_view s, std::size_t max_digits) {
+  if (s.empty() || s.size() > max_digits) return std::nullopt;
+  std::uint32_t value = 0;
+  for (char c : s) {
+    int digit = HexDigit(c);
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + static_cast<std::uint32_t>(digit);
+  }
+  return value;
+}
+
+// --- Parser ----------------------------------------------------------------
+
+class Parser {
+ public:
+  Parser(Tree& tree, ParseError& error) : tree_(tree), error_(error) {}
+
+  bool Run(std::string_view text) {
+    SplitLines(text);
+    std::size_t i = 0;
+    while (i < lines_.size() && Trim(lines_[i]).empty()) ++i;
+    if (i == lines_.size()) return true;  // an empty hive
+    std::string_view header = Trim(lines_[i]);
+    if (header != kHiveHeader && header != "REGEDIT4") {
+      return Fail(
+          i, "not a registry hive (the first line must be \"" + std::string(kHiveHeader) + "\")");
+    }
+    for (++i; i < lines_.size(); ++i) {
+      std::string_view line = Trim(lines_[i]);
+      if (line.empty() || line.front() == ';') continue;
+      bool ok = line.front() == '[' ? KeyLine(i, line) : ValueLine(i);
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+ private:
+  void SplitLines(std::string_view text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      std::size_t end = text.find('\n', start);
+      std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      lines_.push_back(line);
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+    }
+  }
+
+  bool Fail(std::size_t index, std::string reason) {
+    error_.line = static_cast<int>(index) + 1;
+    error_.reason = std::move(reason);
+    return false;
+  }
+
+  bool KeyLine(std::size_t index, std::string_view line) {
+    if (line.back() != ']') return Fail(index, "a key line must end with \"]\"");
+    line = line.substr(1, line.size() - 2);
+    bool remove = !line.empty() && line.front() == '-';
+    if (remove) line.remove_prefix(1);
+    std::vector<std::string> names = SplitPath(line);
+    if (names.empty()) return Fail(index, "empty key name");
+    Key* root = SameName(names[0], "HKEY_LOCAL_MACHINE")  ? &tree_.local_machine
+                : SameName(names[0], "HKEY_CLASSES_ROOT") ? &tree_.classes_root
+                                                          : nullptr;
+    if (root == nullptr) {
+      return Fail(index, "unknown root key \"" + names[0] +
+                             "\" (HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT expected)");
+    }
+    if (names.size() - 1 > kMaxDepth) return Fail(index, "key nested too deep");
+    for (std::size_t n = 1; n < names.size(); ++n) {
+      if (!ValidKeyName(names[n])) return Fail(index, "invalid key name \"" + names[n] + "\"");
+    }
+    if (remove) {
+      current_ = nullptr;
+      if (names.size() == 1) return Fail(index, "a root key cannot be removed");
+      Key* parent = root;
+      for (std::size_t n = 1; parent != nullptr && n + 1 < names.size(); ++n) {
+        parent = parent->FindSubkey(names[n]);
+      }
+      if (parent != nullptr) parent->RemoveSubkey(names.back());
+      return true;
+    }
+    // Keys are added one path at a time, so earlier pointers stay valid
+    // only until the next key line; `current_` is reset here every time.
+    current_ = root;
+    for (std::size_t n = 1; n < names.size(); ++n) current_ = &current_->AddSubkey(names[n]);
+    return true;
+  }
+
+  // Reads a quoted string starting at s[pos] == '"'; moves pos past it.
+  bool QuotedString(std::size_t index, std::string_view s, std::size_t& pos, std::string& out) {
+    for (++pos; pos < s.size(); ++pos) {
+      char c = s[pos];
+      if (c == '"') {
+        ++pos;
+        return true;
+      }
+      if (c == '\\') {
+        if (pos + 1 >= s.size() || (s[pos + 1] != '\\' && s[pos + 1] != '"')) {
+          return Fail(index, "bad escape in a quoted string (only \\\\ and \\\" are allowed)");
+        }
+        c = s[++pos];
+      }
+      out += c;
+    }
+    return Fail(index, "unterminated quoted string");
+  }
+
+  bool ValueLine(std::size_t& index) {
+    std::size_t first = index;
+    if (current_ == nullptr) return Fail(first, "a value outside of any key");
+    std::string_view line = Trim(lines_[index]);
+    std::string name;
+    std::size_t pos = 0;
+    if (line.front() == '@') {
+      pos = 1;
+    } else if (line.front() == '"') {
+      if (!QuotedString(first, line, pos, name)) return false;
+      if (!ValidValueName(name)) return Fail(first, "invalid value name");
+    } else {
+      return Fail(first, "unrecognised line (expected [key], \"name\"=..., @=... or ;comment)");
+    }
+    std::string_view rest = Trim(line.substr(pos));
+    if (rest.empty() || rest.front() != '=') return Fail(first, "\"=\" expected after the name");
+    rest = Trim(rest.substr(1));
+    if (rest == "-") {
+      current_->RemoveValue(name);
+      return true;
+    }
+    if (!rest.empty() && rest.front() == '"') {
+      std::string text;
+      std::size_t p = 0;
+      if (!QuotedString(first, rest, p, text)) return false;
+      if (p != rest.size()) return Fail(first, "unexpected text after the closing quote");
+      text += '\0';
+      current_->PutValue(name, kRegSz, std::move(text));
+      return true;
+    }
+    if (StartsWithNoCase(rest, "dword:")) {
+      std::optional<std::uint32_t> v = ParseHex(rest.substr(6), 8);
+      if (!v) return Fail(first, "dword: needs one to eight hex digits");
+      std::string data(4, '\0');
+      for (int b = 0; b < 4; ++b) data[b] = static_cast<char>((*v >> (8 * b)) & 0xFF);
+      current_->PutValue(name, kRegDword, std::move(data));
+      return true;
+    }
+    std::uint32_t type = kRegBinary;
+    if (StartsWithNoCase(rest, "hex:")) {
+      rest.remove_prefix(4);
+    } else if (StartsWithNoCase(rest, "hex(")) {
+      std::size_t close = rest.find("):");
+      std::optional<std::uint32_t> t =
+          close == std::string_view::npos ? std::nullopt : ParseHex(rest.substr(4, close - 4), 8);
+      if (!t) return Fail(first, "hex(N): needs a hex type number N");
+      type = *t;
+      rest.remove_prefix(close + 2);
+    } else {
+      return Fail(first, "unrecognised value data (expected \"text\", dword:, hex: or hex(N):)");
+    }
+    std::string data;
+    while (true) {
+      bool more = !rest.empty() && rest.back() == '\\';
+      if (more) rest.remove_suffix(1);
+      if (!HexBytes(index, rest, data)) return false;
+      if (!more) break;
+      if (++index >= lines_.size()) return Fail(index - 1, "the hex data continues past the end");
+      rest = Trim(lines_[index]);
+    }
+    current_->PutValue(name, type, std::move(data));
+    return true;
+  }
+
+  bool HexBytes(std::size_t index, std::string_view s, std::string& out) {
+    s = Trim(s);
+    while (!s.empty()) {
+      std::size_t comma = s.find(',');
+      std::string_view item = Trim(s.substr(0, comma));
+      std::optional<std::uint32_t> byte = ParseHex(item, 2);
+      if (!byte) return Fail(index, "bad hex byte \"" + std::string(item) + "\"");
+      out += static_cast<char>(*byte);
+      if (comma == std::string_view::npos) break;
+      s = Trim(s.substr(comma + 1));
+    }
+    return true;
+  }
+
+  Tree& tree_;
+  ParseError& error_;
+  std::vector<std::string_view> lines_;
+  Key* current_ = nullptr;
+};
+
+// --- Writer ----------------------------------------------------------------
+
+std::string Quote(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+// A text value is written as "text" when that reads back to the same bytes:
+// one terminating NUL, no other NUL and no line break.
+bool PlainText(const Value& value) {
+  const std::string& d = value.data;
+  return value.type == kRegSz && !d.empty() && d.back() == '\0' &&
+         d.find_first_of(std::string_view("\r\n\0", 3)) == d.size() - 1;
+}
+
+void WriteValue(const Value& value, std::string& out) {
+  std::string line = value.name.empty() ? "@=" : Quote(value.name) + "=";
+  if (PlainText(value)) {
+    out += line + Quote(std::string_view(value.data).substr(0, value.data.size() - 1)) + "\n";
+    return;
+  }
+  char buffer[16];
+  if (value.type == kRegDword && value.data.size() == 4) {
+    std::uint32_t v = 0;
+    for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(value.data[b]);
+    std::snprintf(buffer, sizeof buffer, "%08x", static_cast<unsigned>(v));
+    out += line + "dword:" + buffer + "\n";
+    return;
+  }
+  if (value.type == kRegBinary) {
+    line += "hex:";
+  } else {
+    std::snprintf(buffer, sizeof buffer, "hex(%x):", static_cast<unsigned>(value.type));
+    line += buffer;
+  }
+  for (std::size_t i = 0; i < value.data.size(); ++i) {
+    std::snprintf(buffer, sizeof buffer, "%02x",
+                  static_cast<unsigned>(static_cast<unsigned char>(value.data[i])));
+    line += buffer;
+    if (i + 1 < value.data.size()) {
+      line += ',';
+      if (line.size() >= 76) {  // wrap long data as the registry editor does
+        out += line + "\\\n";
+        line = "  ";
+      }
+    }
+  }
+  out += line + "\n";
+}
+
+void WriteKey(const Key& key, const std::string& path, bool is_root, std::string& out) {
+  if (!is_root || !key.values.empty()) {
+    out += "[" + path + "]\n";
+    for (const Value& value : key.values) WriteValue(value, out);
+    out += "\n";
+  }
+  for (const Key& subkey : key.subkeys) WriteKey(subkey, path + "\\" + subkey.name, false, out);
+}
+
+}  // namespace
+
+bool ParseHive(std::string_view text, Tree& tree, ParseError& error) {
+  std::string converted;
+  if (text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE') {
+    converted = pe::Utf16ToUtf8(text.substr(2), kMaxHiveBytes);
+    text = converted;
+  }
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  return Parser(tree, error).Run(text);
+}
+
+std::string WriteHive(const Tree& tree) {
+  std::string out = std::string(kHiveHeader) + "\n\n";
+  WriteKey(tree.local_machine, tree.local_machine.name, true, out);
+  WriteKey(tree.classes_root, tree.classes_root.name, true, out);
+  return out;
+}
+
+}  // namespace platform::hive
