@@ -1,8 +1,13 @@
 // TerminalChannel: the operator is the person at the terminal. Questions are
 // written to the output stream and answered by one line of the input stream.
+// When both are the process's own terminal, answers are read through libedit
+// with line editing, a history of earlier answers and, for file names,
+// completion with the Tab key; pipes and tests get the plain stream mode.
 #pragma once
 
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "platform/operator_channel.h"
 
@@ -10,16 +15,24 @@ namespace platform {
 
 class TerminalChannel : public OperatorChannel {
  public:
-  TerminalChannel(std::istream& in = std::cin, std::ostream& out = std::cout)
-      : in_(in), out_(out) {}
+  TerminalChannel(std::istream& in = std::cin, std::ostream& out = std::cout);
+  ~TerminalChannel() override;
+  TerminalChannel(const TerminalChannel&) = delete;
+  TerminalChannel& operator=(const TerminalChannel&) = delete;
 
   void Show(const std::string& text) override;
   std::optional<std::string> Ask(const std::string& prompt, AnswerKind kind = AnswerKind::kText,
                                  const std::string& folder = "") override;
 
+  // True when answers are read with line editing.
+  bool editing() const { return editor_ != nullptr; }
+
  private:
+  struct Editor;
+
   std::istream& in_;
   std::ostream& out_;
+  std::unique_ptr<Editor> editor_;
 };
 
 }  // namespace platform

@@ -1,0 +1,51 @@
+// Program: everything that lives for one run of Quillon (the platform, the
+// attachment to the host, the string table, the machine capability flags and
+// the records the procedures share), owned in one place and handed by
+// reference to the main sequence and the procedures.
+#pragma once
+
+#include <string>
+
+#include "host/commands.h"
+#include "host/host_link.h"
+#include "host/host_services.h"
+#include "platform/platform.h"
+#include "procedures/axis_measurement/step_bar_data.h"
+#include "texts/string_table.h"
+
+namespace quillon {
+
+// What the main sequence found out about the machine; set once at start-up
+// and read by the procedures. After identification exactly one of the
+// vertical and horizontal flags is set, and one of the DCC and manual flags.
+struct MachineFlags {
+  bool bVerticalMachine = false;
+  bool bHorizontalMachine = false;
+  bool bDccMachine = false;  // motor-driven
+  bool bManualMachine = false;
+  bool bQvxController = false;
+  bool bOptionB68 = false;
+  bool bModelPRS = false;  // model letter P, R or S
+  std::string sMachineModel;
+};
+
+class Program {
+ public:
+  Program(platform::Platform& platform, host::ObjectRegistry& objects);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  platform::Platform& platform;
+  host::ObjectRegistry& objects;
+  texts::StringTable strings;
+  host::HostLink link;
+  host::Commands commands;
+  MachineFlags machine;
+  StepBarData step_bar;
+  // Full path of the step bar data file last chosen by menu choice 1 or 4.
+  std::string DataFilePath;
+  // The command that reads the temperature for the measurement; "" for none.
+  std::string TemperatureCommand;
+};
+
+}  // namespace quillon

@@ -1,0 +1,10 @@
+#include "procedures/axis_measurement/measure_axis_linearity.h"
+
+#include "main/program.h"
+
+namespace quillon {
+
+// The measurement is not built yet: the choice returns to the menu at once.
+void MeasureAxisLinearity(Program&) {}
+
+}  // namespace quillon

@@ -1,0 +1,10 @@
+#include "procedures/probe_setup/set_up_probe_head.h"
+
+#include "main/program.h"
+
+namespace quillon {
+
+// The probe head set-up is not built yet: the choice returns to the menu.
+void SetUpProbeHead(Program&) {}
+
+}  // namespace quillon
