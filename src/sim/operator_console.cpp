@@ -1,0 +1,78 @@
+#include "sim/operator_console.h"
+
+#include <iostream>
+
+#include "platform/platform.h"
+#include "sim/text_util.h"
+
+namespace sim {
+
+namespace {
+constexpr char kTouchGrammar[] = "touch face N | touch top X,Y | touch side X[,H] | touch sphere";
+}
+
+bool IsTouch(const std::string& line, std::string* words) {
+  const std::string t = Trim(line);
+  if (t.size() < 5 || Upper(t.substr(0, 5)) != "TOUCH") return false;
+  if (t.size() > 5 && t[5] != ' ' && t[5] != '\t') return false;
+  if (words) *words = Trim(t.substr(5));
+  return true;
+}
+
+OperatorConsole::OperatorConsole(std::istream& in, std::ostream& out)
+    : in_(in), out_(out), err_(out) {}
+
+OperatorConsole::OperatorConsole(std::istream& script, std::string script_name, std::ostream& out,
+                                 std::ostream& err)
+    : in_(script), out_(out), err_(err), script_name_(std::move(script_name)) {}
+
+void OperatorConsole::Show(const std::string& text) { out_ << text << '\n' << std::flush; }
+
+std::optional<std::string> OperatorConsole::Ask(const std::string& prompt,
+                                                platform::AnswerKind kind, const std::string&) {
+  const bool want_touch = kind == platform::AnswerKind::kTouch;
+  for (;;) {
+    out_ << prompt << (prompt.empty() ? "" : " ") << "> " << std::flush;
+    std::string line;
+    bool got = false;
+    while (std::getline(in_, line)) {
+      ++line_number_;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (scripted() && !line.empty() && line[0] == '#') continue;  // a comment
+      got = true;
+      break;
+    }
+    if (!got) {
+      out_ << '\n' << std::flush;
+      if (scripted()) InputEnded(prompt);
+      return std::nullopt;
+    }
+    last_line_ = line;
+    if (scripted()) out_ << line << '\n' << std::flush;
+    if (IsTouch(line) == want_touch) return line;
+    Reject(want_touch ? std::string("a point must be taken here: ") + kTouchGrammar
+                      : "a touch does not answer this question");
+  }
+}
+
+void OperatorConsole::Reject(const std::string& why) {
+  if (!scripted()) {
+    Show(why);
+    return;
+  }
+  EndRun("operator script " + script_name_ + ", line " + std::to_string(line_number_) + " (" +
+         last_line_ + "): " + why);
+}
+
+void OperatorConsole::InputEnded(const std::string& prompt) {
+  EndRun((scripted() ? "operator script " + script_name_ + " ran out"
+                     : std::string("operator input ended")) +
+         " while this question was open: " + prompt);
+}
+
+void OperatorConsole::EndRun(const std::string& message) {
+  err_ << "quillon: " << message << '\n' << std::flush;
+  throw platform::ProgramEnd{kExitOperatorScript};
+}
+
+}  // namespace sim

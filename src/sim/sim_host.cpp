@@ -1,0 +1,236 @@
+#include "sim/sim_host.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "common/app_error.h"
+#include "sim/text_util.h"
+
+namespace sim {
+
+namespace {
+constexpr char kProcess[] = "Quillon simulator";
+constexpr std::int32_t kHandle = 1;
+}  // namespace
+
+SimHost::SimHost(platform::Platform& platform, host::ObjectRegistry& objects,
+                 OperatorConsole& console, SimOptions options)
+    : platform_(platform), objects_(objects), console_(console), options_(options) {}
+
+void SimHost::Register() {
+  std::weak_ptr<SimHost> self = weak_from_this();
+  objects_.RegisterHostServer(host::kHostServerProgId,
+                              [self] { return std::shared_ptr<host::HostServer>(self.lock()); });
+  objects_.RegisterDataObject(host::kDataObjectProgId,
+                              [self] { return std::shared_ptr<host::DataObject>(self.lock()); });
+}
+
+bool SimHost::Load(const std::string& key, std::string& error_text) {
+  const auto profile = FindProfile(key, error_text);
+  if (!profile) return false;
+  controller_ = std::make_unique<Controller>(*profile, *this);
+  return true;
+}
+
+void SimHost::CreateAgent(const std::string& prog_id, const std::string& command_line) {
+  std::weak_ptr<SimHost> self = weak_from_this();
+  platform_.PostMessage([self, prog_id, command_line] {
+    const auto host = self.lock();
+    if (!host) return;
+    try {
+      host->agent_ = host->objects_.CreateAgent(prog_id);
+    } catch (const common::AppError& e) {
+      host->Display("The host cannot create " + prog_id + ": " + e.description());
+      return;
+    }
+    host->agent_->Initialize(host, command_line);
+  });
+}
+
+bool SimHost::StartAgent(const std::string& machine_key, const std::string& agent_prog_id,
+                         std::string& error_text) {
+  if (!Load(machine_key, error_text)) return false;
+  CreateAgent(agent_prog_id, machine_key);
+  return true;
+}
+
+bool SimHost::StartByHost(const std::string& key, std::string& error_text) {
+  if (!Load(key, error_text)) return false;
+  CreateAgent(host::kAgentProgId, "");
+  return true;
+}
+
+host::Variant SimHost::CommonDataProcess() { return std::string(kProcess); }
+host::Variant SimHost::CommonDataHandle() { return kHandle; }
+
+std::string SimHost::ProgramInformationFile() {
+  return controller_ ? controller_->profile().program_information_file : "";
+}
+
+std::optional<std::string> SimHost::MachineProperty(const std::string& name) {
+  if (!controller_ || name != "HOMECOMMAND") return std::nullopt;
+  return controller_->profile().home_command;
+}
+
+std::int32_t SimHost::CommandPost(const std::vector<std::string>& lines, bool, bool& error_halt) {
+  WriteTranscript(lines, error_halt);
+  ++batches_;
+  const std::int32_t id = next_batch_id_++;
+  std::weak_ptr<SimHost> self = weak_from_this();
+  platform_.PostMessage([self, lines, halt = error_halt, id] {
+    const auto host = self.lock();
+    if (!host) return;
+    host->ExecuteBatch(lines, halt);
+    const std::int64_t machine_ms = host->controller_ ? host->controller_->TakeMachineTime() : 0;
+    auto complete = [self, id] {
+      const auto h = self.lock();
+      if (h && h->agent_) h->agent_->CommandComplete(id);
+    };
+    // Machine time passes as a timed message, so the wait costs no CPU.
+    if (machine_ms > 0) {
+      host->platform_.PostMessageAt(host->platform_.TickCount() + machine_ms, complete);
+    } else {
+      complete();
+    }
+  });
+  return id;
+}
+
+void SimHost::ExecuteBatch(const std::vector<std::string>& lines, bool error_halt) {
+  bool skipping = false;
+  for (const std::string& line : lines) {
+    if (line == "S1" || line == "S0") {
+      skipping = line == "S1";
+      continue;
+    }
+    if (skipping) continue;
+    try {
+      if (!controller_) throw CommandError("no machine is attached");
+      controller_->Execute(line);
+    } catch (const CommandError& e) {
+      ++command_errors_;
+      Display("Command error in \"" + line + "\": " + e.what());
+      if (error_halt) {
+        Display("The rest of the batch is not executed.");
+        return;
+      }
+    }
+  }
+}
+
+void SimHost::AgentComplete(bool) {
+  std::weak_ptr<SimHost> self = weak_from_this();
+  platform_.PostMessage([self] {
+    const auto host = self.lock();
+    if (!host || !host->agent_) return;
+    const auto agent = std::move(host->agent_);
+    agent->Terminate();
+  });
+}
+
+bool SimHost::Initialize(const host::Variant& process, const host::Variant& handle) {
+  return process == CommonDataProcess() && handle == CommonDataHandle();
+}
+
+std::string SimHost::S0d() { return controller_ ? controller_->replies().s0d : ""; }
+double SimHost::S7() { return controller_ ? controller_->replies().s7 : 0; }
+
+void SimHost::CheckCell(int row, int column) const {
+  if (row < 0 || row > 9 || column < 0 || column > 9)
+    throw common::AppError(9, "Ventrix.s", "Subscript out of range");
+}
+
+double SimHost::s(int row, int column) {
+  CheckCell(row, column);
+  return (controller_ ? controller_->replies() : idle_replies_).s(row, column);
+}
+
+void SimHost::set_s(int row, int column, double value) {
+  CheckCell(row, column);
+  (controller_ ? controller_->replies() : idle_replies_).set_s(row, column, value);
+}
+
+void SimHost::Display(const std::string& text) { console_.Show(text); }
+
+void SimHost::Report(const std::string& line) {
+  if (options_.report) {
+    *options_.report << line << '\n' << std::flush;
+  } else {
+    console_.Show("report| " + line);
+  }
+}
+
+std::string SimHost::AskText(const std::string& prompt) {
+  const auto answer = console_.Ask(prompt);
+  if (!answer) console_.InputEnded(prompt);
+  return *answer;
+}
+
+double SimHost::AskNumber(const std::string& prompt, bool integer) {
+  for (;;) {
+    const std::string answer = AskText(prompt);
+    if (integer) {
+      const auto n = ParseInteger(answer);
+      if (n && *n >= INT32_MIN && *n <= INT32_MAX) return static_cast<double>(*n);
+    } else if (const auto n = ParseNumber(answer)) {
+      return *n;
+    }
+    console_.Show(integer ? "Please enter a whole number." : "Please enter a number.");
+  }
+}
+
+void SimHost::AskTouch(const std::string& prompt,
+                       const std::function<bool(const std::string&, std::string&)>& accept) {
+  for (;;) {
+    const auto answer = console_.Ask(prompt, platform::AnswerKind::kTouch);
+    if (!answer) console_.InputEnded(prompt);
+    std::string words, why;
+    IsTouch(*answer, &words);
+    if (accept(words, why)) return;
+    console_.Reject(why);
+  }
+}
+
+void SimHost::WriteTranscript(const std::vector<std::string>& lines, bool error_halt) {
+  if (!options_.transcript) return;
+  std::ostream& out = *options_.transcript;
+  out << "{\"lines\": [";
+  for (std::size_t i = 0; i < lines.size(); ++i) out << (i ? ", " : "") << JsonString(lines[i]);
+  out << "], \"errorHalt\": " << (error_halt ? "true" : "false") << "}\n" << std::flush;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          char buffer[8];
+          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+          out += buffer;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace sim

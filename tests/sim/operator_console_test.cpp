@@ -1,0 +1,83 @@
+#include "sim/operator_console.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/platform.h"
+#include "sim_test_support.h"
+
+namespace sim {
+namespace {
+
+using testing::EndStatus;
+
+using platform::AnswerKind;
+
+struct Script {
+  explicit Script(const std::string& text) : in(text), console(in, "ops.answers", out, err) {}
+  std::istringstream in;
+  std::ostringstream out, err;
+  OperatorConsole console;
+};
+
+TEST(OperatorConsoleTest, ScriptAnswersInOrderSkippingComments) {
+  Script s("# a comment\nfirst\n\n  blanks kept  \ntouch face 3\nbars/a.dat\n");
+  EXPECT_EQ(s.console.Ask("Q1"), "first");
+  EXPECT_EQ(s.console.Ask("Q2"), "");  // an empty line is an empty answer
+  EXPECT_EQ(s.console.Ask("Q3"), "  blanks kept  ");
+  EXPECT_EQ(s.console.Ask("Take a point", AnswerKind::kTouch), "touch face 3");
+  EXPECT_EQ(s.console.Ask("File", AnswerKind::kFileName, "/tmp"), "bars/a.dat");
+  s.console.Show("a message takes no line");
+  EXPECT_NE(s.out.str().find("Q1 > first\n"), std::string::npos);
+  EXPECT_NE(s.out.str().find("a message takes no line\n"), std::string::npos);
+}
+
+TEST(OperatorConsoleTest, ScriptEndsTheRunOnAWrongKindOrWhenItRunsOut) {
+  struct Case {
+    const char* script;
+    AnswerKind kind;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"5\n", AnswerKind::kTouch,
+       "operator script ops.answers, line 1 (5): a point must be taken here"},
+      {"# c\ntouch top 1,2\n", AnswerKind::kText,
+       "operator script ops.answers, line 2 (touch top 1,2): a touch does not answer"},
+      {"# only a comment\n", AnswerKind::kText,
+       "operator script ops.answers ran out while this question was open: Axis?"},
+  };
+  for (const auto& c : cases) {
+    Script s(c.script);
+    EXPECT_EQ(EndStatus([&] { s.console.Ask("Axis?", c.kind); }), kExitOperatorScript);
+    EXPECT_NE(s.err.str().find(c.message), std::string::npos) << s.err.str();
+  }
+  Script s("touch nowhere\n");
+  s.console.Ask("Take a point", AnswerKind::kTouch);
+  EXPECT_EQ(EndStatus([&] { s.console.Reject("no such feature"); }), kExitOperatorScript);
+  EXPECT_NE(s.err.str().find("line 1 (touch nowhere): no such feature"), std::string::npos);
+}
+
+TEST(OperatorConsoleTest, TerminalAsksAgainAndAnswersNulloptAtTheEnd) {
+  std::istringstream in("touch face 1\nX\n");
+  std::ostringstream out;
+  OperatorConsole console(in, out);
+  EXPECT_EQ(console.Ask("Axis?"), "X");  // the touch is refused and the question repeated
+  EXPECT_NE(out.str().find("a touch does not answer this question"), std::string::npos);
+  EXPECT_EQ(console.Ask("Again?"), std::nullopt);
+  console.Reject("shown, not fatal");
+  EXPECT_NE(out.str().find("shown, not fatal"), std::string::npos);
+}
+
+TEST(OperatorConsoleTest, TouchWords) {
+  std::string words;
+  EXPECT_TRUE(IsTouch("touch face 3", &words));
+  EXPECT_EQ(words, "face 3");
+  EXPECT_TRUE(IsTouch("  TOUCH sphere", &words));
+  EXPECT_EQ(words, "sphere");
+  EXPECT_FALSE(IsTouch("touchy"));
+  EXPECT_FALSE(IsTouch("5"));
+}
+
+}  // namespace
+}  // namespace sim
