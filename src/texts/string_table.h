@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ class StringTable : public host::LanguageSelector, public config::ErrorTextSourc
   // The raw text with %0%.. filled from args (slot i = args[i]); "" while
   // inactive.
   std::string FormatText(std::int32_t id, const std::vector<std::string>& args = {});
+  // The same for a braced list, FormatText(id, {a, b}); without it such a
+  // call would be ambiguous with the one-argument form below.
+  std::string FormatText(std::int32_t id, std::initializer_list<std::string> args) {
+    return FormatText(id, std::vector<std::string>(args));
+  }
   // config::ErrorTextSource: FormatText with one argument.
   std::string FormatText(std::int32_t id, const std::string& argument) override;
 
