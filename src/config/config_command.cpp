@@ -70,7 +70,11 @@ int Set(RegEntry& entry, const std::string& key, const std::string& name, const 
     err << "quillon config: DefaultLanguage must be a locale ID such as 1033 or 1031\n";
     return kUsage;
   }
-  entry.CreateKey(key);
+  if (text.empty()) {
+    entry.OpenKey(key);  // removing a value creates no key
+  } else {
+    entry.CreateKey(key);
+  }
   entry.SetString(name, text);
   out << key << "\\" << name << (text.empty() ? " removed\n" : " = " + text + "\n");
   return kOk;

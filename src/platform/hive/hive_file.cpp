@@ -48,7 +48,7 @@ ReadStatus ReadHiveFile(const std::string& path, std::string& content, std::stri
   content.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return ReadStatus::kMissing;
+    if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::kMissing;
     error = Reason("cannot open", path, errno);
     return ReadStatus::kFailed;
   }
