@@ -79,16 +79,22 @@ std::size_t Width(const std::string& text) {
   return n;
 }
 
+// The shipped tables of one language, read through the POSIX platform.
+struct Shipped {
+  explicit Shipped(std::int32_t locale) {
+    table.InitStrings();
+    table.SetLanguage(locale);
+  }
+  SilentChannel channel;
+  platform::PosixPlatform platform{channel, {"", false, QUILLON_BIN_DIR}};
+  StringTable table{platform};
+};
+
 class ShippedTablesTest : public ::testing::TestWithParam<std::int32_t> {
  protected:
-  ShippedTablesTest() : platform_(channel_, {"", false, QUILLON_BIN_DIR}) {
-    table_.InitStrings();
-    std::int32_t locale = GetParam();
-    table_.SetLanguage(locale);
-  }
-  SilentChannel channel_;
-  platform::PosixPlatform platform_;
-  StringTable table_{platform_};
+  Shipped shipped_{GetParam()};
+  platform::PosixPlatform& platform_ = shipped_.platform;
+  StringTable& table_ = shipped_.table;
 };
 
 TEST_P(ShippedTablesTest, EveryUsedTextExists) {
@@ -135,24 +141,16 @@ INSTANTIATE_TEST_SUITE_P(Languages, ShippedTablesTest, ::testing::Values(1033, 1
                          [](const auto& info) { return info.param == 1033 ? "ENU" : "DEU"; });
 
 TEST(ShippedTablesTest, EnglishIsPlainAscii) {
-  SilentChannel channel;
-  platform::PosixPlatform platform(channel, {"", false, QUILLON_BIN_DIR});
-  StringTable table(platform);
-  table.InitStrings();
-  std::int32_t locale = 1033;
-  table.SetLanguage(locale);
+  Shipped shipped(1033);
+  StringTable& table = shipped.table;
   for (std::int32_t id : UsedIds()) {
     for (unsigned char c : table.LoadText(id)) EXPECT_LT(c, 0x80) << id;
   }
 }
 
 TEST(ShippedTablesTest, GermanIsGerman) {
-  SilentChannel channel;
-  platform::PosixPlatform platform(channel, {"", false, QUILLON_BIN_DIR});
-  StringTable table(platform);
-  table.InitStrings();
-  std::int32_t locale = 1031;
-  table.SetLanguage(locale);
+  Shipped shipped(1031);
+  StringTable& table = shipped.table;
   EXPECT_EQ(table.GetText(164025), "Ja");
   EXPECT_EQ(table.GetText(164054), "Anzahl der Geradenpunkte (2 bis 10)");
   EXPECT_NE(table.GetText(164061).find("gr\xC3\xB6\xC3\x9F"
