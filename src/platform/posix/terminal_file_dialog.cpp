@@ -182,6 +182,9 @@ std::string RunTerminalFileDialog(OperatorChannel& channel, const FileDialogRequ
   folder = fs::absolute(folder, error).lexically_normal().string();
 
   channel.Show(request.title.empty() ? std::string("Open") : request.title);
+  channel.Show(
+      "Type a file name (a new name is accepted), or a folder or a pattern such as *.* to list "
+      "it; an empty answer cancels.");
   for (;;) {
     channel.Show("Folder: " + folder);
     channel.Show(selected.description + ":");
@@ -191,10 +194,7 @@ std::string RunTerminalFileDialog(OperatorChannel& channel, const FileDialogRequ
       channel.Show("Folders:");
       ShowNames(channel, folders, "/");
     }
-    const auto answer = channel.Ask(
-        "File name (a new name is accepted; a folder or a pattern such as *.* "
-        "lists again; empty cancels)",
-        AnswerKind::kFileName, folder);
+    const auto answer = channel.Ask("File name", AnswerKind::kFileName, folder);
     if (!answer) return "";
     const std::string typed = Trimmed(*answer);
     if (typed.empty()) return "";
