@@ -1,0 +1,81 @@
+// quillon: the command-line entry point. Runs Quillon's main sequence against
+// the embedded CMM simulator, or the operators' "quillon config" command.
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/session.h"
+#include "config/config_command.h"
+#include "host/host_link.h"
+#include "platform/posix/posix_platform.h"
+#include "platform/product.h"
+#include "sim/operator_console.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::cerr << "quillon: " << message << '\n';
+  return host::kExitStartFailed;
+}
+
+int Run(const app::CommandLine& cl) {
+  std::ifstream answers;
+  std::unique_ptr<sim::OperatorConsole> console;
+  if (cl.answers.empty()) {
+    console = std::make_unique<sim::OperatorConsole>(std::cin, std::cout);
+  } else {
+    answers.open(cl.answers);
+    if (!answers) return Fail("cannot read the operator script " + cl.answers);
+    console = std::make_unique<sim::OperatorConsole>(answers, cl.answers, std::cout, std::cerr);
+  }
+  app::Session session;
+  session.machine_key = cl.machine_key;
+  session.started_by_host = cl.started_by_host;
+  session.language = cl.language;
+  std::ofstream transcript, report;
+  if (!cl.transcript.empty()) {
+    transcript.open(cl.transcript, std::ios::trunc);
+    if (!transcript) return Fail("cannot write the transcript " + cl.transcript);
+    session.transcript = &transcript;
+  }
+  if (!cl.report.empty()) {
+    report.open(cl.report, std::ios::trunc);
+    if (!report) return Fail("cannot write the report " + cl.report);
+    session.report = &report;
+  }
+  return app::RunSession(std::move(session), *console, std::cerr).exit_status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    if (!args.empty() && args[0] == "config") {
+      return config::RunConfigCommand({args.begin() + 1, args.end()},
+                                      *platform::OpenDefaultRegistry(), std::cout, std::cerr);
+    }
+    std::string error;
+    const auto cl = app::ParseCommandLine(args, error);
+    if (!cl) return Fail(error + "\n" + app::UsageText());
+    if (cl->help) {
+      std::cout << app::UsageText();
+      return 0;
+    }
+    if (cl->version) {
+      std::cout << platform::kProductName << ' ' << platform::kVersionMajor << '.'
+                << platform::kVersionMinor << '\n';
+      return 0;
+    }
+    return Run(*cl);
+  } catch (const platform::ProgramEnd& end) {
+    return end.exit_status;
+  } catch (const std::exception& e) {
+    std::cerr << "quillon: " << e.what() << '\n';
+    return host::kExitFailure;
+  }
+}

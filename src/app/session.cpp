@@ -1,0 +1,47 @@
+#include "app/session.h"
+
+#include <ostream>
+
+#include "host/host_link.h"
+#include "host/host_services.h"
+#include "main/main_sequence.h"
+#include "main/program.h"
+#include "platform/posix/posix_platform.h"
+#include "sim/sim_host.h"
+
+namespace app {
+
+SessionResult RunSession(Session session, sim::OperatorConsole& console, std::ostream& err) {
+  SessionResult result;
+  platform::PosixPlatform platform(
+      console, {session.machine_key, session.started_by_host, session.app_folder});
+  if (session.registry) platform.SetRegistry(std::move(session.registry));
+  host::ObjectRegistry objects;
+  sim::SimOptions options;
+  options.language = session.language;
+  options.transcript = session.transcript;
+  options.report = session.report;
+  const auto simulator = std::make_shared<sim::SimHost>(platform, objects, console, options);
+  simulator->Register();
+  if (session.started_by_host) {
+    // The host knows its machine before it starts the program.
+    std::string error;
+    if (!simulator->StartByHost(session.machine_key, error)) {
+      err << "quillon: " << error << '\n';
+      result.exit_status = host::kExitStartFailed;
+      return result;
+    }
+  }
+  {
+    quillon::Program program(platform, objects);
+    try {
+      quillon::Main(program);
+    } catch (const platform::ProgramEnd& end) {
+      result.exit_status = end.exit_status;
+    }
+  }
+  result.command_errors = simulator->command_errors();
+  return result;
+}
+
+}  // namespace app

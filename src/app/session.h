@@ -1,0 +1,33 @@
+// One run of Quillon on the embedded simulator: the POSIX platform, the
+// simulated host registered by ProgID, the Program and its main sequence.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "platform/registry.h"
+#include "sim/operator_console.h"
+
+namespace app {
+
+struct Session {
+  std::string machine_key;  // the command line the program sees
+  bool started_by_host = false;
+  std::int32_t language = 1033;
+  std::ostream* transcript = nullptr;
+  std::ostream* report = nullptr;
+  std::string app_folder;                        // "": the executable's folder
+  std::unique_ptr<platform::Registry> registry;  // null: the default hive
+};
+
+struct SessionResult {
+  int exit_status = 0;
+  int command_errors = 0;  // commands the simulated controller refused
+};
+
+// Runs Quillon's main sequence to its end; the operator is `console`.
+SessionResult RunSession(Session session, sim::OperatorConsole& console, std::ostream& err);
+
+}  // namespace app
