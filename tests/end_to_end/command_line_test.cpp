@@ -1,0 +1,39 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+TEST(CommandLineTest, ReadsOptionsAndTheMachineKey) {
+  std::string error;
+  const auto cl = ParseCommandLine({"--answers", "a.txt", "--transcript=t.jsonl", "--report",
+                                    "r.txt", "--language", "0", "--started-by-host", "demo"},
+                                   error);
+  ASSERT_TRUE(cl) << error;
+  EXPECT_EQ(cl->answers, "a.txt");
+  EXPECT_EQ(cl->transcript, "t.jsonl");
+  EXPECT_EQ(cl->report, "r.txt");
+  EXPECT_EQ(cl->language, 0);
+  EXPECT_TRUE(cl->started_by_host);
+  EXPECT_EQ(cl->machine_key, "demo");
+  EXPECT_EQ(ParseCommandLine({}, error)->language, 1033);
+}
+
+TEST(CommandLineTest, RefusesWhatItCannotUse) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--frobnicate", "demo"},
+           {"demo", "manual"},
+           {"--answers"},
+           {"--language", "english", "demo"},
+           {"--language=-3", "demo"},
+           {"--version=2"},
+       }) {
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(args, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace app

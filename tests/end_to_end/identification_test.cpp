@@ -1,0 +1,179 @@
+// Quillon's main sequence against the built-in simulated machines, from the
+// start through machine identification and the main menu to the end, with
+// the transcript of posted lines compared with what the program must send.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "host/host_link.h"
+#include "platform/hive/hive_registry.h"
+#include "sim/operator_console.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  int command_errors = 0;
+  std::vector<std::string> lines;  // every posted line, in order
+  std::vector<bool> error_halt;    // per batch
+  std::string screen, errors;
+};
+
+// Reads the JSON string starting at `at` (a '"'); moves `at` past it.
+std::string JsonString(const std::string& s, std::size_t& at) {
+  std::string out;
+  for (++at; at < s.size() && s[at] != '"'; ++at) {
+    if (s[at] != '\\') {
+      out += s[at];
+      continue;
+    }
+    const char e = s[++at];
+    if (e == 'u') {
+      out += static_cast<char>(std::stoi(s.substr(at + 1, 4), nullptr, 16));
+      at += 4;
+    } else {
+      out += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+    }
+  }
+  ++at;
+  return out;
+}
+
+Outcome RunQuillon(const std::string& key, const std::string& answers,
+                   bool started_by_host = false) {
+  std::istringstream script(answers);
+  std::ostringstream screen, errors, transcript, report;
+  sim::OperatorConsole console(script, "e2e.answers", screen, errors);
+  app::Session session;
+  session.machine_key = key;
+  session.started_by_host = started_by_host;
+  session.transcript = &transcript;
+  session.report = &report;
+  session.app_folder = QUILLON_BIN_DIR;
+  session.registry = std::make_unique<platform::HiveRegistry>("");
+  const app::SessionResult result = app::RunSession(std::move(session), console, errors);
+
+  Outcome o{result.exit_status, result.command_errors, {}, {}, screen.str(), errors.str()};
+  std::istringstream batches(transcript.str());
+  std::string batch;
+  while (std::getline(batches, batch)) {
+    const std::string head = "{\"lines\": [";
+    EXPECT_EQ(batch.rfind(head, 0), 0u) << batch;
+    std::size_t at = head.size();
+    while (batch[at] == '"') {
+      o.lines.push_back(JsonString(batch, at));
+      if (batch.compare(at, 2, ", ") == 0) at += 2;
+    }
+    const std::string tail = batch.substr(at);
+    EXPECT_TRUE(tail == "], \"errorHalt\": true}" || tail == "], \"errorHalt\": false}") << tail;
+    o.error_halt.push_back(tail.find("true") != std::string::npos);
+  }
+  return o;
+}
+
+// The posted lines that are not operator display lines ("~1").
+std::vector<std::string> Commands(const Outcome& o) {
+  std::vector<std::string> out;
+  for (const auto& line : o.lines)
+    if (line.rfind("~1@", 0) != 0) out.push_back(line);
+  return out;
+}
+
+bool Shown(const Outcome& o, const std::string& suffix) {
+  for (const auto& line : o.lines)
+    if (line.size() >= suffix.size() && line.rfind("~1@", 0) == 0 &&
+        line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return true;
+  return false;
+}
+
+const std::vector<std::string> kReads = {"IL",     "ME",     "#%B6",   "#%B68,2", "#>RB7",
+                                         "#>RA11", "#>RA12", "#>RA17", "#>RE16",  "#>RB6",
+                                         "#>RB8",  "#>RB10", "#%B88",  "#>RE12"};
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(IdentificationTest, QvxMachinesAreIdentifiedFromTheControllerAlone) {
+  struct Case {
+    const char* key;
+    const char* model;
+    const char* kind;
+    bool dcc;
+  };
+  for (const Case c :
+       {Case{"demo", "B-1206", "Vertical", true}, Case{"horizontal", "H-1512", "Horizontal", true},
+        Case{"manual", "A-0805", "Vertical", false}}) {
+    SCOPED_TRACE(c.key);
+    const Outcome o = RunQuillon(c.key, "5\n");
+    EXPECT_EQ(o.status, host::kExitOk) << o.errors;
+    EXPECT_EQ(o.command_errors, 0);
+    // The second "#>RE12" is the QVX model read; the menu sends "ME"; the
+    // end sends "MN" on a motor-driven machine only.
+    std::vector<std::string> expected = Concat(kReads, {"#>RE12", "ME"});
+    if (c.dcc) expected.push_back("MN");
+    EXPECT_EQ(Commands(o), expected);
+    EXPECT_TRUE(Shown(o, std::string(": ") + c.model + "@"));
+    EXPECT_TRUE(Shown(o, std::string(": ") + c.kind + "@"));
+    EXPECT_EQ(o.error_halt, std::vector<bool>(o.error_halt.size(), true));
+  }
+}
+
+TEST(IdentificationTest, OtherControllersAskForTheModelAndTheMachineKind) {
+  // The model is typed with trailing blanks; "y" is not "Y": horizontal.
+  const Outcome o = RunQuillon("other", "MCX-900   \ny\n5\n");
+  EXPECT_EQ(o.status, host::kExitOk) << o.errors;
+  const auto commands = Commands(o);
+  ASSERT_EQ(commands.size(), kReads.size() + 4);
+  EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 14), kReads);
+  EXPECT_EQ(commands[14].rfind("~2@", 0), 0u);  // the model question
+  EXPECT_EQ(commands[15].rfind("~5@", 0), 0u);  // vertical?
+  EXPECT_EQ(std::vector<std::string>(commands.begin() + 16, commands.end()),
+            (std::vector<std::string>{"ME", "MN"}));
+  EXPECT_TRUE(Shown(o, ": MCX-900@"));
+  EXPECT_TRUE(Shown(o, ": Horizontal@"));
+}
+
+TEST(IdentificationTest, TheMenuAsksAgainUntilItsAnswerIsAChoice) {
+  const Outcome o = RunQuillon("demo", "9\n  5  \n");
+  EXPECT_EQ(o.status, host::kExitOk);
+  // "9" is no choice: asked again without a second menu display.
+  EXPECT_EQ(Commands(o).back(), "MN");
+}
+
+TEST(IdentificationTest, StartedByTheHostRunsTheSameSequence) {
+  const Outcome o = RunQuillon("demo", "5\n", true);
+  EXPECT_EQ(o.status, host::kExitOk) << o.errors;
+  EXPECT_EQ(Commands(o), Concat(kReads, {"#>RE12", "ME", "MN"}));
+}
+
+TEST(IdentificationTest, StartFailuresEndWithTheirStatusAndMessage) {
+  Outcome o = RunQuillon("", "");
+  EXPECT_EQ(o.status, host::kExitStartFailed);
+  EXPECT_NE(o.screen.find("Format: partprogram.exe MachineKey"), std::string::npos);
+  EXPECT_TRUE(o.lines.empty());
+
+  o = RunQuillon("no-such-machine", "");
+  EXPECT_EQ(o.status, host::kExitStartFailed);
+  EXPECT_NE(o.screen.find("Unable to start the agent on the machine 'no-such-machine'.  No "
+                          "simulated machine is called 'no-such-machine'"),
+            std::string::npos);
+}
+
+TEST(IdentificationTest, AScriptThatRunsOutEndsTheRunNamingTheQuestion) {
+  Outcome o = RunQuillon("demo", "# nothing but a comment\n");
+  EXPECT_EQ(o.status, sim::kExitOperatorScript);
+  EXPECT_NE(o.errors.find("operator script e2e.answers ran out while this question was open"),
+            std::string::npos);
+  o = RunQuillon("other", "touch face 1\n");
+  EXPECT_EQ(o.status, sim::kExitOperatorScript);
+  EXPECT_NE(o.errors.find("line 1 (touch face 1): a touch does not answer this question"),
+            std::string::npos);
+}
+
+}  // namespace
