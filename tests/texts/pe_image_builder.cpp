@@ -4,8 +4,6 @@
 #include <map>
 
 namespace texts::testing {
-namespace {
-
 void Put16(std::string& out, std::size_t at, std::uint32_t value) {
   if (out.size() < at + 2) out.resize(at + 2, '\0');
   out[at] = static_cast<char>(value & 0xFF);
@@ -17,11 +15,8 @@ void Put32(std::string& out, std::size_t at, std::uint32_t value) {
   Put16(out, at + 2, value >> 16);
 }
 
-}  // namespace
-
 std::string BuildPeImage(const std::vector<StringBlock>& blocks) {
   constexpr std::uint32_t kSectionRva = 0x1000;
-  constexpr std::size_t kRawPointer = 0x200;
 
   // Resource area: root, name directory, one language directory per block
   // name, data entries, then the string data.
@@ -67,6 +62,12 @@ std::string BuildPeImage(const std::vector<StringBlock>& blocks) {
     at = rsrc.size();
   }
 
+  return WrapResources(rsrc);
+}
+
+std::string WrapResources(const std::string& rsrc) {
+  constexpr std::uint32_t kSectionRva = 0x1000;
+  constexpr std::size_t kRawPointer = 0x200;
   std::string image(kRawPointer, '\0');
   image[0] = 'M';
   image[1] = 'Z';

@@ -16,4 +16,11 @@ struct StringBlock {
 // A PE image with one ".rsrc" section holding the given blocks.
 std::string BuildPeImage(const std::vector<StringBlock>& blocks);
 
+// A PE image whose ".rsrc" section (at RVA 0x1000) holds `rsrc` as it is.
+std::string WrapResources(const std::string& rsrc);
+
+// Little-endian writes into `out`, growing it as needed.
+void Put16(std::string& out, std::size_t at, std::uint32_t value);
+void Put32(std::string& out, std::size_t at, std::uint32_t value);
+
 }  // namespace texts::testing

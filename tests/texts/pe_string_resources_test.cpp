@@ -121,6 +121,27 @@ TEST(PeStringResourcesTest, SurvivesTruncatedAndCorruptedImages) {
   }
 }
 
+// 20000 block entries that all lead to one directory of 20000 languages:
+// walking it all would take hundreds of millions of steps, so it is refused.
+TEST(PeStringResourcesTest, RefusesDirectoriesTooLargeToWalk) {
+  constexpr std::uint32_t kCount = 20000;
+  constexpr std::uint32_t kNames = 24;
+  constexpr std::uint32_t kLanguages = kNames + 16 + 8 * kCount;
+  std::string rsrc;
+  testing::Put16(rsrc, 14, 1);
+  testing::Put32(rsrc, 16, 6);
+  testing::Put32(rsrc, 20, 0x80000000u | kNames);
+  testing::Put16(rsrc, kNames + 14, kCount);
+  testing::Put16(rsrc, kLanguages + 14, kCount);
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    testing::Put32(rsrc, kNames + 16 + 8 * i, 1 + i % 4096);
+    testing::Put32(rsrc, kNames + 20 + 8 * i, 0x80000000u | kLanguages);
+    testing::Put32(rsrc, kLanguages + 16 + 8 * i, i);
+    testing::Put32(rsrc, kLanguages + 20 + 8 * i, 0x7FFFFFF0u);  // no data entry there
+  }
+  EXPECT_FALSE(StringResources::Parse(testing::WrapResources(rsrc)));
+}
+
 TEST(PeStringResourcesTest, LoadsFilesAndPrefersTheLanguageOfTheName) {
   const auto folder = std::filesystem::temp_directory_path() /
                       ("quillon_pe_test_" + std::to_string(std::random_device()()));

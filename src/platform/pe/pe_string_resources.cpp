@@ -18,6 +18,9 @@ constexpr std::uint32_t kRtString = 6;
 constexpr std::uint32_t kHighBit = 0x80000000u;
 constexpr std::size_t kMaxSections = 96;
 constexpr std::uint32_t kMaxBlock = 4096;  // (0xFFFF >> 4) + 1
+// Directory entries read from one file at most: far more than the 4096
+// string blocks with a few languages each that a real file can hold.
+constexpr std::size_t kMaxEntries = 1 << 16;
 
 // Bounds-checked little-endian reads of the image.
 class Reader {
@@ -72,15 +75,19 @@ struct DirEntry {
 };
 
 // The entries of the directory at `dir` (relative to the resource root),
-// or nothing when the directory does not fit the resource area.
+// or nothing when the directory does not fit the resource area or the
+// entries read so far exceed `budget`: directories of a hostile file may
+// point at one another so that a full walk would never end in time.
 std::optional<std::vector<DirEntry>> ReadDirectory(const Reader& in, std::size_t root,
-                                                   std::size_t area, std::uint32_t dir) {
+                                                   std::size_t area, std::uint32_t dir,
+                                                   std::size_t& budget) {
   if (dir > area || area - dir < 16) return std::nullopt;
   const auto named = in.U16(root + dir + 12);
   const auto ids = in.U16(root + dir + 14);
   if (!named || !ids) return std::nullopt;
   const std::size_t count = std::size_t{*named} + *ids;
-  if ((area - dir - 16) / 8 < count) return std::nullopt;
+  if ((area - dir - 16) / 8 < count || count > budget) return std::nullopt;
+  budget -= count;
   std::vector<DirEntry> entries;
   entries.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -188,20 +195,21 @@ std::optional<StringResources> StringResources::Parse(std::string image,
   }
   if (area == 0) return std::nullopt;
 
-  const auto types = ReadDirectory(in, root, area, 0);
+  std::size_t budget = kMaxEntries;
+  const auto types = ReadDirectory(in, root, area, 0, budget);
   if (!types) return std::nullopt;
   StringResources result;
   for (const DirEntry& type : *types) {
     if (type.name != kRtString || !(type.target & kHighBit)) continue;
-    const auto names = ReadDirectory(in, root, area, type.target & ~kHighBit);
+    const auto names = ReadDirectory(in, root, area, type.target & ~kHighBit, budget);
     if (!names) return std::nullopt;
     for (const DirEntry& name : *names) {
       if ((name.name & kHighBit) || name.name == 0 || name.name > kMaxBlock ||
           !(name.target & kHighBit)) {
         continue;
       }
-      const auto languages = ReadDirectory(in, root, area, name.target & ~kHighBit);
-      if (!languages) continue;
+      const auto languages = ReadDirectory(in, root, area, name.target & ~kHighBit, budget);
+      if (!languages) return std::nullopt;
       std::optional<Span> chosen;
       for (const DirEntry& language : *languages) {
         if (language.target & kHighBit) continue;
