@@ -81,6 +81,15 @@ TEST(ProfileTest, BuiltInProfilesAnswerTheIdentificationReads) {
   }
 }
 
+TEST(ProfileTest, ExampleProfileFilesLoad) {
+  std::string reason;
+  const auto p = FindProfile(QUILLON_SOURCE_DIR "/examples/profiles/slow-webber.profile", reason);
+  ASSERT_TRUE(p) << reason;
+  EXPECT_EQ(p->bar.maker, "WEBBER");
+  EXPECT_EQ(p->bar.positions.size(), 41u);
+  EXPECT_EQ(p->move_time_ms, 150);
+}
+
 TEST(ProfileTest, UnknownKeysAndFaultyProfilesAreRefusedWithAReason) {
   std::string reason;
   EXPECT_FALSE(FindProfile("no-such-machine", reason));
