@@ -217,6 +217,18 @@ TEST_F(ControllerTest, AlignmentRemovesTheBarsMisalignment) {
   EXPECT_GT(std::fabs(unaligned), 1e-3);  // the misalignment was there to remove
 }
 
+TEST_F(ControllerTest, AWebberBarIsAlignedAndTouchedAgainstItsPositions) {
+  Load("[bar]\nmaker = WEBBER\nfaces = 10 x 25\nside = -12.5\nyaw_mrad = 2\n");
+  // Start face by hand; plane point 1 by hand sets the X and Y origin.
+  io.answers = {"face 0", "top 10,-5"};
+  Run("BO 10;OD 10;QU @face 0@;MX NPR;ES;SF STARTSTEP;MX -0;CB;QU @plane 1@;EX;EY;CB;BM;AM Z20");
+  Run("AM X100,Y0;TC ZI-25;BM;AM X200,Y8;TC ZI-25;BM;BP OFF;LV Z;CB");
+  Run("AM X20,Y-14.5;AM Z-8;TC YI15;BM;AM X190,Y-14.5;AM Z-8;TC YI15;BM;AM Z20;B2;EO;MO 0");
+  Run("RF STARTSTEP;ES;BO 6;AM X7.5,Y0;AM Z0;TC XI-15;AM Z20;ES;MX -0");
+  Run("AM X232.5,Y0;AM Z0;TC XI-15");
+  EXPECT_NEAR(X(), 225, 1e-7);  // face 9, its centre against the face as face 0's
+}
+
 TEST_F(ControllerTest, TouchesMeetTheFirstSurfaceOrFail) {
   Load();
   DatumOnFaceZero();
