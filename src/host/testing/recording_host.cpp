@@ -42,8 +42,10 @@ std::optional<std::string> RecordingHost::MachineProperty(const std::string& nam
 
 void RecordingHost::Execute(const std::vector<std::string>& lines) {
   for (const auto& line : lines) {
+    // Every command leaves its own reply; one without a scripted reply
+    // leaves "".
     const auto reply = controller_replies.find(line);
-    if (reply != controller_replies.end()) s0d_ = reply->second;
+    s0d_ = reply != controller_replies.end() ? reply->second : "";
     const std::string form = line.substr(0, 2);
     if (form == "~2" || form == "~3" || form == "~4" || form == "~5") {
       if (prompt_answers.empty()) {

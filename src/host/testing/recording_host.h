@@ -54,8 +54,8 @@ class RecordingHost : public HostServer,
   std::string program_information_file;
   std::optional<std::string> home_command;  // MachineProperty("HOMECOMMAND")
 
-  // Replies to controller reads: when a batch's last line equals a key, S0d
-  // becomes the value. A missing key leaves S0d as "".
+  // Replies to controller reads: a posted line that equals a key leaves the
+  // value in S0d; any other line leaves S0d as "".
   std::map<std::string, std::string> controller_replies;
   // Answers to operator prompts, in order: "~2" and "~5" take S0d, "~3" and
   // "~4" take S7 (a number). A prompt with no answer left throws
