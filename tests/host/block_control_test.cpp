@@ -11,7 +11,7 @@ class BlockControlTest : public HostFixture {
   void SetUp() override { Attach(); }
 
   std::string WriteFile(const std::string& name, const std::string& content) {
-    const std::string path = ::testing::TempDir() + "/" + name;
+    const std::string path = TempPath(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
@@ -156,7 +156,7 @@ TEST_F(BlockControlTest, SkipFileForms) {
 }
 
 TEST_F(BlockControlTest, SkipFileThatCannotBeReadIsMinus13) {
-  EXPECT_FALSE(agent().ReadSkipFile(::testing::TempDir() + "/no-such-file.skp"));
+  EXPECT_FALSE(agent().ReadSkipFile(TempPath("no-such-file.skp")));
   EXPECT_FALSE(agent().ReadSkipFile(::testing::TempDir()));  // a folder
   EXPECT_THAT(agent().state().asCommands, ::testing::ElementsAre("~E -13,Init", "~E -13,Init"));
 }

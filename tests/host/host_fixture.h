@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -38,6 +39,12 @@ class HostFixture : public ::testing::Test {
   }
 
   Agent& agent() { return *link.gAgent; }
+
+  // A file name in the temporary folder of this test process alone (CTest
+  // runs tests in parallel processes).
+  static std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + "quillon_" + std::to_string(::getpid()) + "_" + name;
+  }
 
   // Runs `action`, expecting the program to end with `status`.
   template <typename Action>

@@ -116,8 +116,7 @@ TEST_F(StartupTest, FailedInitializeClearsContextAndData) {
 }
 
 TEST_F(StartupTest, PartialRunIsOnForTrueInAnyCaseOrOne) {
-  const std::string dir = ::testing::TempDir();
-  const std::string skip = dir + "/quillon_skip.txt";
+  const std::string skip = TempPath("skip.txt");
   std::ofstream(skip) << "TYPE=SKIP\nB1\n";
   struct Case {
     std::string value;
@@ -126,7 +125,7 @@ TEST_F(StartupTest, PartialRunIsOnForTrueInAnyCaseOrOne) {
   for (const Case& c : {Case{"TRUE", true}, Case{"tRuE", true}, Case{"1", true}, Case{"yes", false},
                         Case{"0", false}, Case{"", false}}) {
     SCOPED_TRACE(c.value);
-    const std::string ini = dir + "/quillon_program.ini";
+    const std::string ini = TempPath("program.ini");
     std::ofstream(ini) << "[Skip]\nPartialRun=" << c.value << "\nSkipFile=" << skip << "\n";
     host->program_information_file = ini;
     link.gAgent.reset();
@@ -162,7 +161,7 @@ TEST_F(StartupTest, TerminateAtRestEndsAtOnceWithoutAgentComplete) {
 }
 
 TEST_F(StartupTest, IniValuesFollowTheProfileReadersRules) {
-  const std::string ini = ::testing::TempDir() + "/quillon_rules.ini";
+  const std::string ini = TempPath("rules.ini");
   std::ofstream(ini) << "; comment\n"
                      << "[ skip ]\n"
                      << "  Key  =  \"quoted value\"  \n"

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -55,7 +56,9 @@ class TerminalFileDialogTest : public ::testing::Test {
     return std::find(op.shown.begin(), op.shown.end(), line) != op.shown.end();
   }
 
-  fs::path root = fs::temp_directory_path() / "quillon_file_dialog_test";
+  // Per process: CTest runs the tests of this suite in parallel.
+  fs::path root = fs::temp_directory_path() /
+                  ("quillon_file_dialog_test_" + std::to_string(::getpid()));
   FileDialogRequest request;
   ScriptedOperator op;
 };
