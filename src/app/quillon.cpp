@@ -12,6 +12,7 @@
 #include "config/config_command.h"
 #include "host/host_link.h"
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/terminal_channel.h"
 #include "platform/product.h"
 #include "sim/operator_console.h"
 
@@ -24,9 +25,11 @@ int Fail(const std::string& message) {
 
 int Run(const app::CommandLine& cl) {
   std::ifstream answers;
+  std::unique_ptr<platform::TerminalChannel> terminal;
   std::unique_ptr<sim::OperatorConsole> console;
   if (cl.answers.empty()) {
-    console = std::make_unique<sim::OperatorConsole>(std::cin, std::cout);
+    terminal = std::make_unique<platform::TerminalChannel>(std::cin, std::cout);
+    console = std::make_unique<sim::OperatorConsole>(*terminal, std::cout);
   } else {
     answers.open(cl.answers);
     if (!answers) return Fail("cannot read the operator script " + cl.answers);

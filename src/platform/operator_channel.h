@@ -26,6 +26,11 @@ class OperatorChannel {
   // Asks a question and returns the answer line without its line end, or
   // nullopt when the operator's input has ended (treated as cancel).
   // `folder` is where file names are completed, for kFileName.
+  // True when a person answers at the terminal (an empty answer to an input
+  // box then takes its preset, as pressing Enter on a pre-filled field
+  // does); false for an operator script, whose lines are taken literally.
+  virtual bool Interactive() const { return false; }
+
   virtual std::optional<std::string> Ask(const std::string& prompt,
                                          AnswerKind kind = AnswerKind::kText,
                                          const std::string& folder = "") = 0;

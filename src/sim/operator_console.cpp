@@ -22,6 +22,9 @@ bool IsTouch(const std::string& line, std::string* words) {
 OperatorConsole::OperatorConsole(std::istream& in, std::ostream& out)
     : in_(in), out_(out), err_(out) {}
 
+OperatorConsole::OperatorConsole(platform::OperatorChannel& terminal, std::ostream& out)
+    : in_(std::cin), out_(out), err_(out), terminal_(&terminal) {}
+
 OperatorConsole::OperatorConsole(std::istream& script, std::string script_name, std::ostream& out,
                                  std::ostream& err)
     : in_(script), out_(out), err_(err), script_name_(std::move(script_name)) {}
@@ -29,8 +32,15 @@ OperatorConsole::OperatorConsole(std::istream& script, std::string script_name, 
 void OperatorConsole::Show(const std::string& text) { out_ << text << '\n' << std::flush; }
 
 std::optional<std::string> OperatorConsole::Ask(const std::string& prompt,
-                                                platform::AnswerKind kind, const std::string&) {
+                                                platform::AnswerKind kind,
+                                                const std::string& folder) {
   const bool want_touch = kind == platform::AnswerKind::kTouch;
+  while (terminal_ != nullptr) {
+    auto line = terminal_->Ask(prompt, kind, folder);
+    if (!line || IsTouch(*line) == want_touch) return line;
+    Show(want_touch ? std::string("a point must be taken here: ") + kTouchGrammar
+                    : "a touch does not answer this question");
+  }
   for (;;) {
     out_ << prompt << (prompt.empty() ? "" : " ") << "> " << std::flush;
     std::string line;

@@ -19,6 +19,9 @@ class OperatorConsole : public platform::OperatorChannel {
  public:
   // The person at the terminal: questions on `out`, answers from `in`.
   OperatorConsole(std::istream& in, std::ostream& out);
+  // The person at the terminal, answering through `terminal` (which brings
+  // line editing and file-name completion); messages go to `out`.
+  OperatorConsole(platform::OperatorChannel& terminal, std::ostream& out);
   // An operator script named `script_name`; the dialogue is shown on `out`
   // and the reason the script ended early on `err`.
   OperatorConsole(std::istream& script, std::string script_name, std::ostream& out,
@@ -38,6 +41,7 @@ class OperatorConsole : public platform::OperatorChannel {
   [[noreturn]] void InputEnded(const std::string& prompt);
 
   bool scripted() const { return !script_name_.empty(); }
+  bool Interactive() const override { return !scripted(); }
 
  private:
   [[noreturn]] void EndRun(const std::string& message);
@@ -45,6 +49,7 @@ class OperatorConsole : public platform::OperatorChannel {
   std::istream& in_;
   std::ostream& out_;
   std::ostream& err_;
+  platform::OperatorChannel* terminal_ = nullptr;
   std::string script_name_;
   int line_number_ = 0;
   std::string last_line_;

@@ -71,9 +71,10 @@ TEST(PosixPlatformTest, MessageBoxAnswersFromTheTerminal) {
   }
 }
 
-TEST(PosixPlatformTest, InputBoxReturnsTheLineOrEmptyAtEndOfInput) {
-  Terminal t("  3 \r\n");
+TEST(PosixPlatformTest, InputBoxTakesTheLineThePresetOnEnterOrCancelsAtEndOfInput) {
+  Terminal t("  3 \r\n\n");
   EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "  3 ");
+  EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "1");
   EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "");
   EXPECT_NE(t.out.str().find("[Menu] Choice [1]"), std::string::npos);
 }

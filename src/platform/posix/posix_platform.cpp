@@ -123,7 +123,8 @@ std::string PosixPlatform::InputBox(const std::string& prompt, const std::string
   std::string shown = "[" + (title.empty() ? std::string(kProductName) : title) + "] " + prompt;
   if (!preset.empty()) shown += " [" + preset + "]";
   const auto answer = channel_.Ask(shown);
-  if (!answer) return "";
+  if (!answer) return "";  // end of input: cancel
+  if (answer->empty() && channel_.Interactive()) return preset;
   return *answer;
 }
 

@@ -24,6 +24,8 @@ class TerminalChannel : public OperatorChannel {
   std::optional<std::string> Ask(const std::string& prompt, AnswerKind kind = AnswerKind::kText,
                                  const std::string& folder = "") override;
 
+  bool Interactive() const override { return true; }
+
   // True when answers are read with line editing.
   bool editing() const { return editor_ != nullptr; }
 
