@@ -150,8 +150,10 @@ void Agent::Send() {
     link_.ShutDown();
   }
   while (state_.bPostPending) {
-    link_.platform().WaitForMessages(std::nullopt);
+    // Checked before each wait too: a Terminate that came inside CommandPost
+    // may have no completion following it to wake the wait.
     if (state_.bTerminatePending) link_.ShutDown();
+    link_.platform().WaitForMessages(std::nullopt);
   }
   // A Terminate that arrived together with the completion still ends the
   // program: after it there is no agent left to post through.

@@ -109,14 +109,20 @@ TEST_F(BatchTest, TerminateDuringAPendingBatchEndsWhenTheWaitResumes) {
   EXPECT_EQ(host->agent_complete_calls, 0);
 }
 
-TEST_F(BatchTest, TerminateThatArrivesWithTheCompletionStillEndsTheProgram) {
-  // The host terminates while the batch is posted and completes it before
-  // CommandPost returns: the program must not go on without an agent.
-  host->completion = Completion::kInsidePost;
+TEST_F(BatchTest, TerminateInsideCommandPostEndsTheProgram) {
+  // The host terminates while the batch is posted, then completes it before
+  // CommandPost returns, or never: the program must neither go on without an
+  // agent nor wait for a completion that will not come.
   host->on_post = [this](const testing::Post&) { host->TerminateNow(); };
-  agent().Add("ME");
-  auto keep = link.gAgent;
-  ExpectProgramEnd([&] { keep->Send(); }, kExitOk);
+  for (Completion mode : {Completion::kInsidePost, Completion::kNever}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    if (!link.gAgent) Attach();
+    host->completion = mode;
+    agent().Add("ME");
+    auto keep = link.gAgent;
+    ExpectProgramEnd([&] { keep->Send(); }, kExitOk);
+    EXPECT_EQ(host->agent_complete_calls, 0);
+  }
 }
 
 TEST_F(BatchTest, FailingPostShowsTheErrorAndShutsDown) {
