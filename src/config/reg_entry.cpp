@@ -319,12 +319,11 @@ std::string RegEntry::GetStringInternational(const std::string& name, std::int32
   return text.empty() ? GetString(name) : text;
 }
 
-std::string RegEntry::ReadDefaultValue(RegKey key, const std::string& subkey) {
+std::optional<std::string> RegEntry::ReadDefaultValue(RegKey key, const std::string& subkey) {
   char buffer[kBufferBytes] = {};
   std::uint32_t size = kAnnounced;
-  if (registry_.QueryDefaultValue(key, subkey, buffer, &size) != kRegSuccess || size == 0) {
-    return "";
-  }
+  if (registry_.QueryDefaultValue(key, subkey, buffer, &size) != kRegSuccess) return std::nullopt;
+  if (size == 0) return "";
   return std::string(buffer, std::min(size, kAnnounced) - 1);
 }
 
@@ -335,17 +334,20 @@ std::string RegEntry::GetClassID(const std::string& prog_id) {
     return "";
   }
   KeyGuard guard(registry_, key);
-  return ReadDefaultValue(key, "Clsid");
+  return ReadDefaultValue(key, "Clsid").value_or("");
 }
 
-// Every failure ends the removal quietly. An empty class or type library
-// identifier also ends it: deleting "" below CLSID or TypeLib would take
-// every other class or type library with it.
+// Every failure ends the removal quietly. An identifier that names no key
+// of its own ("" or only backslashes) would name its folder itself, and
+// deleting it would take every other class or type library with it: such a
+// ProgID or class identifier ends the removal, such a type library
+// identifier leaves out only the type library.
 void RegEntry::RemoveProgID(const std::string& prog_id) {
-  if (prog_id.empty()) return;  // would name HKEY_CLASSES_ROOT itself
+  auto names_a_key = [](const std::string& id) { return id.find_first_not_of('\\') != id.npos; };
+  if (!names_a_key(prog_id)) return;
   try {
     std::string class_id = GetClassID(prog_id);
-    if (class_id.empty()) return;
+    if (!names_a_key(class_id)) return;
     DeleteInternal(kHkeyClassesRoot, prog_id);
 
     RegKey key = 0;
@@ -354,16 +356,17 @@ void RegEntry::RemoveProgID(const std::string& prog_id) {
         key == 0) {
       return;
     }
-    std::string type_library;
+    std::optional<std::string> type_library;
     {
       KeyGuard guard(registry_, key);
       type_library = ReadDefaultValue(key, "TypeLib");
     }
-    if (type_library.empty()) return;
+    if (!type_library) return;
 
     const std::pair<const char*, const std::string*> removals[] = {{"CLSID", &class_id},
-                                                                   {"TypeLib", &type_library}};
+                                                                   {"TypeLib", &*type_library}};
     for (const auto& [folder, id] : removals) {
+      if (!names_a_key(*id)) continue;
       if (registry_.OpenKey(kHkeyClassesRoot, folder, kKeyReadWrite, &key) == kRegSuccess &&
           key != 0) {
         KeyGuard guard(registry_, key);

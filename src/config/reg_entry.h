@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,8 @@ class RegEntry {
   // Value number `index` of `key`, read into 255-byte buffers; false when
   // the enumeration fails (no such value, or one too long).
   bool ReadValueAt(platform::RegKey key, std::uint32_t index, std::string& name, std::string& data);
-  std::string ReadDefaultValue(platform::RegKey key, const std::string& subkey);
+  // The default value of `subkey` as text; nothing when it cannot be read.
+  std::optional<std::string> ReadDefaultValue(platform::RegKey key, const std::string& subkey);
   std::string Describe(std::int32_t text_id, const std::string& argument) const;
 
   platform::Registry& registry_;

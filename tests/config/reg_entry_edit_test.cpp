@@ -287,5 +287,32 @@ TEST_F(ClassEntriesTest, RemoveProgIdStopsWhereAKeyIsMissing) {
   EXPECT_TRUE(registry.open.empty());
 }
 
+TEST_F(ClassEntriesTest, RemoveProgIdNeverTakesAWholeFolder) {
+  // Identifiers read from the registry that name no key of their own (only
+  // backslashes) would name CLSID, TypeLib or the root itself.
+  Default("Bad.Class\\Clsid", "{B}");
+  Default("CLSID\\{B}\\TypeLib", "\\");
+  entry.RemoveProgID("Bad.Class");
+  EXPECT_FALSE(Has("Bad.Class"));
+  EXPECT_FALSE(Has("CLSID\\{B}"));
+  EXPECT_TRUE(Has("TypeLib\\{T}\\1.0"));
+  EXPECT_TRUE(Has("TypeLib\\{U}"));
+
+  Default("CLSID", "{G}");
+  entry.RemoveProgID("\\");
+  EXPECT_TRUE(Has("Quillon.Agent"));
+  EXPECT_TRUE(Has("CLSID\\{G}\\InprocServer32"));
+
+  // A type library entry with an empty identifier still lets the class key
+  // go; only the type library step is left out.
+  Default("Lone.Class\\Clsid", "{L}");
+  registry.PutKey(kHkeyClassesRoot, "CLSID\\{L}\\TypeLib");
+  entry.RemoveProgID("Lone.Class");
+  EXPECT_FALSE(Has("Lone.Class"));
+  EXPECT_FALSE(Has("CLSID\\{L}"));
+  EXPECT_TRUE(Has("TypeLib\\{T}\\1.0"));
+  EXPECT_TRUE(registry.open.empty());
+}
+
 }  // namespace
 }  // namespace config
