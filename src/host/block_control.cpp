@@ -31,7 +31,8 @@ constexpr std::size_t kMaxKeptLine = 4096;
 enum class LineResult { kLine, kEnd, kError };
 
 // Reads one line: upper-cased, cut at the first "!", trailing blanks and
-// tabs removed. Lines end at LF; a CR before it is dropped.
+// tabs removed. Lines end at LF; a CR before it is dropped. A read that
+// fails is kError (the file buffer throws on an I/O error).
 LineResult ReadSkipLine(std::istream& in, std::string& line, bool& overlong) {
   line.clear();
   overlong = false;
@@ -39,7 +40,12 @@ LineResult ReadSkipLine(std::istream& in, std::string& line, bool& overlong) {
   bool in_comment = false;
   std::streambuf* buffer = in.rdbuf();
   for (;;) {
-    const int c = buffer->sbumpc();
+    int c;
+    try {
+      c = buffer->sbumpc();
+    } catch (const std::exception&) {
+      return LineResult::kError;
+    }
     if (c == std::char_traits<char>::eof()) {
       if (!any) return LineResult::kEnd;
       break;
@@ -136,7 +142,7 @@ bool Agent::ReadSkipFile(const std::string& sName) {
   LineResult result;
   while ((result = ReadSkipLine(in, line, overlong)) == LineResult::kLine && line.empty()) {
   }
-  if (in.bad()) {
+  if (result == LineResult::kError || in.bad()) {
     DisplayFcsError("Init", kErrCannotRead);
     return false;
   }
@@ -163,7 +169,7 @@ bool Agent::ReadSkipFile(const std::string& sName) {
     state_.asBlockIds.push_back(line);
     ++state_.nBlockIds;
   }
-  if (in.bad()) {
+  if (result == LineResult::kError || in.bad()) {
     DisplayFcsError("Init", kErrCannotRead);
     return false;
   }

@@ -161,6 +161,20 @@ TEST_F(BlockControlTest, SkipFileThatCannotBeReadIsMinus13) {
   EXPECT_THAT(agent().state().asCommands, ::testing::ElementsAre("~E -13,Init", "~E -13,Init"));
 }
 
+TEST_F(BlockControlTest, SkipFileWhoseReadsFailIsMinus13AndTheAgentStaysAttached) {
+  // This file opens, but every read of it fails with an I/O error.
+  const std::string unreadable = "/proc/self/mem";
+  if (!std::ifstream(unreadable).is_open()) GTEST_SKIP() << "no " << unreadable;
+  host->program_information_file =
+      WriteFile("quillon_unreadable.ini", "[Skip]\nPartialRun=TRUE\nSkipFile=" + unreadable + "\n");
+  link.gAgent.reset();
+  auto fresh = objects.CreateAgent(kAgentProgId);
+  EXPECT_TRUE(fresh->Initialize(host, ""));
+  EXPECT_EQ(link.gAgent, fresh);
+  EXPECT_FALSE(fresh->state().bPartialRun);
+  EXPECT_THAT(fresh->state().asCommands, ::testing::ElementsAre("~E -13,Init"));
+}
+
 TEST_F(BlockControlTest, FailedExecuteListSkipsEveryBlock) {
   auto fresh = PartialRunAgent("TYPE=EXECUTE\nMUCH-TOO-LONG\n");
   EXPECT_FALSE(fresh->state().bPartialRun);
