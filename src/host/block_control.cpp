@@ -129,9 +129,11 @@ bool Agent::SearchForBlockId(const std::string& sBlockName) const {
 }
 
 bool Agent::ReadSkipFile(const std::string& sName) {
+  // Only a regular file is read: a folder, a pipe or a device (which could
+  // block or never end) counts as a file that cannot be read.
   std::error_code ec;
   std::ifstream in;
-  if (!std::filesystem::is_directory(sName, ec)) in.open(sName, std::ios::binary);
+  if (std::filesystem::is_regular_file(sName, ec)) in.open(sName, std::ios::binary);
   if (!in.is_open()) {
     DisplayFcsError("Init", kErrCannotRead);
     return false;

@@ -1,4 +1,7 @@
 // Control words and the skip file of a partial run.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "host_fixture.h"
@@ -158,7 +161,14 @@ TEST_F(BlockControlTest, SkipFileForms) {
 TEST_F(BlockControlTest, SkipFileThatCannotBeReadIsMinus13) {
   EXPECT_FALSE(agent().ReadSkipFile(TempPath("no-such-file.skp")));
   EXPECT_FALSE(agent().ReadSkipFile(::testing::TempDir()));  // a folder
-  EXPECT_THAT(agent().state().asCommands, ::testing::ElementsAre("~E -13,Init", "~E -13,Init"));
+  // A pipe with no writer would block the open; a device may never end.
+  const std::string fifo = TempPath("fifo.skp");
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(agent().ReadSkipFile(fifo));
+  ::unlink(fifo.c_str());
+  EXPECT_FALSE(agent().ReadSkipFile("/dev/zero"));
+  EXPECT_EQ(agent().state().asCommands, std::vector<std::string>(4, "~E -13,Init"));
 }
 
 TEST_F(BlockControlTest, SkipFileWhoseReadsFailIsMinus13AndTheAgentStaysAttached) {
