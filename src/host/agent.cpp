@@ -28,11 +28,21 @@ void Agent::Add(const std::string& sCmd) {
   AddLine(sCmd);
 }
 
-void Agent::AddLine(const std::string& line) {
-  if (state_.nCommands == std::numeric_limits<std::int16_t>::max()) {
+namespace {
+
+// A batch's count is a 16-bit number: lines that would not fit are refused.
+void CheckRoom(std::int16_t count, std::size_t more) {
+  if (static_cast<std::size_t>(count) + more >
+      static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
     throw common::AppError(common::kErrOverflow, "Agent.Add",
                            "Overflow: a command batch holds at most 32767 lines");
   }
+}
+
+}  // namespace
+
+void Agent::AddLine(const std::string& line) {
+  CheckRoom(state_.nCommands, 1);
   state_.asCommands.push_back(line);
   ++state_.nCommands;
 }
@@ -50,11 +60,7 @@ void Agent::AddHomeCommand() {
     start = end + 1;
   }
   // All pieces or none, so a batch never holds half a home command.
-  if (state_.nCommands + pieces.size() >
-      static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-    throw common::AppError(common::kErrOverflow, "Agent.Add",
-                           "Overflow: a command batch holds at most 32767 lines");
-  }
+  CheckRoom(state_.nCommands, pieces.size());
   for (const auto& piece : pieces) AddLine(piece);
 }
 
