@@ -5,7 +5,7 @@
 #include "host/host_link.h"
 #include "host/host_services.h"
 #include "main/main_sequence.h"
-#include "main/program.h"
+#include "program/program.h"
 #include "platform/posix/posix_platform.h"
 #include "sim/sim_host.h"
 

@@ -6,7 +6,7 @@
 #include "host/text_util.h"
 #include "main/menu_prompt.h"
 #include "main/number_syntax.h"
-#include "main/program.h"
+#include "program/program.h"
 
 namespace quillon {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "host/text_util.h"
-#include "main/program.h"
+#include "program/program.h"
 
 namespace quillon {
 

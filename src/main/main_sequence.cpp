@@ -5,7 +5,7 @@
 #include "host/text_util.h"
 #include "main/machine_identification.h"
 #include "main/menu_prompt.h"
-#include "main/program.h"
+#include "program/program.h"
 #include "platform/product.h"
 #include "procedures/axis_measurement/measure_axis_linearity.h"
 #include "procedures/bar_editor/edit_step_bar_data.h"

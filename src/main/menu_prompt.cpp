@@ -3,7 +3,7 @@
 #include "common/app_error.h"
 #include "host/text_util.h"
 #include "main/main_sequence.h"
-#include "main/program.h"
+#include "program/program.h"
 
 namespace quillon {
 

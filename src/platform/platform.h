@@ -114,6 +114,14 @@ class Platform {
                          int buffer_size) = 0;
   virtual void FreeLibrary(LibraryHandle library) = 0;
 
+  // --- Files -------------------------------------------------------------------
+  // Replaces the file at `path` by `content` so that a reader (or a crash at
+  // any moment) sees the old file or the new one whole, never a torn one; a
+  // new file never appears half written under its name. False with `error`
+  // saying why, in which case the old file is untouched.
+  virtual bool ReplaceFile(const std::string& path, const std::string& content,
+                           std::string& error) = 0;
+
   // --- Regional settings and date --------------------------------------------
   virtual char DecimalSeparator() = 0;
   virtual Date Today() = 0;

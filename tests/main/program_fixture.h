@@ -11,7 +11,7 @@
 
 #include "host/testing/recording_host.h"
 #include "main/main_sequence.h"
-#include "main/program.h"
+#include "program/program.h"
 #include "platform/fake/fake_platform.h"
 
 namespace quillon::testing {

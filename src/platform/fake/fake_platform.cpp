@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/hive/hive_file.h"
 #include "platform/ini_file.h"
 
 namespace platform {
@@ -114,5 +115,14 @@ int FakePlatform::LoadString(LibraryHandle library, std::uint32_t id, std::strin
 }
 
 void FakePlatform::FreeLibrary(LibraryHandle library) { loaded_.erase(library); }
+
+bool FakePlatform::ReplaceFile(const std::string& path, const std::string& content,
+                               std::string& error) {
+  if (!file_write_error.empty()) {
+    error = file_write_error;
+    return false;
+  }
+  return hive::WriteHiveFile(path, content, error);
+}
 
 }  // namespace platform

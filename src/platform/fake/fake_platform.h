@@ -74,6 +74,13 @@ class FakePlatform : public Platform {
   std::vector<std::string> load_attempts;  // every path LoadLibrary was asked for
   int loaded_count() const { return static_cast<int>(loaded_.size()); }
 
+  // --- Files -------------------------------------------------------------------
+  // Writes through the POSIX implementation unless `file_write_error` is set,
+  // which makes every replacement fail with that text and touch nothing.
+  bool ReplaceFile(const std::string& path, const std::string& content,
+                   std::string& error) override;
+  std::string file_write_error;
+
   // --- Regional settings ------------------------------------------------------
   char DecimalSeparator() override { return decimal_separator; }
   Date Today() override { return today; }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/hive/hive_file.h"
 #include "platform/ini_file.h"
 #include "platform/product.h"
 
@@ -138,6 +139,11 @@ std::string PosixPlatform::ReadProfileString(const std::string& file, const std:
 Registry& PosixPlatform::registry() {
   if (!registry_) registry_ = OpenDefaultRegistry();
   return *registry_;
+}
+
+bool PosixPlatform::ReplaceFile(const std::string& path, const std::string& content,
+                                std::string& error) {
+  return hive::WriteHiveFile(path, content, error);
 }
 
 char PosixPlatform::DecimalSeparator() {

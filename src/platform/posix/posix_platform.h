@@ -55,6 +55,8 @@ class PosixPlatform : public Platform {
                  int buffer_size) override;
   void FreeLibrary(LibraryHandle library) override;
 
+  bool ReplaceFile(const std::string& path, const std::string& content,
+                   std::string& error) override;
   char DecimalSeparator() override;
   Date Today() override;
 

@@ -1,6 +1,6 @@
 #include "procedures/axis_measurement/measure_axis_linearity.h"
 
-#include "main/program.h"
+#include "program/program.h"
 
 namespace quillon {
 

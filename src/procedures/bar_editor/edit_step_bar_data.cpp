@@ -1,6 +1,6 @@
 #include "procedures/bar_editor/edit_step_bar_data.h"
 
-#include "main/program.h"
+#include "program/program.h"
 
 namespace quillon {
 

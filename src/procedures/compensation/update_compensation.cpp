@@ -1,6 +1,6 @@
 #include "procedures/compensation/update_compensation.h"
 
-#include "main/program.h"
+#include "program/program.h"
 
 namespace quillon {
 

@@ -1,6 +1,6 @@
 #include "procedures/probe_setup/set_up_probe_head.h"
 
-#include "main/program.h"
+#include "program/program.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "main/program.h"
+#include "program/program.h"
 
 namespace quillon {
 

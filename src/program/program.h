@@ -10,7 +10,7 @@
 #include "host/host_link.h"
 #include "host/host_services.h"
 #include "platform/platform.h"
-#include "procedures/axis_measurement/step_bar_data.h"
+#include "program/step_bar_data.h"
 #include "texts/string_table.h"
 
 namespace quillon {
