@@ -232,8 +232,8 @@ TEST_F(ControllerTest, AWebberBarIsAlignedAndTouchedAgainstItsPositions) {
 TEST_F(ControllerTest, TouchesMeetTheFirstSurfaceOrFail) {
   Load();
   DatumOnFaceZero();
-  Run("AM X10,Y0;AM Z0");
-  EXPECT_THROW(controller->Execute("TC XI5"), CommandError);  // face 1 is 15.4 mm away
+  Run("AM X14,Y0;AM Z0");                                     // in the pocket before face 1
+  EXPECT_THROW(controller->Execute("TC XI5"), CommandError);  // face 1 is 11.4 mm away
   Run("TC XI30");
   EXPECT_NEAR(X(), 25.4 - 1, 1e-9);                             // face 1, not face 2
   EXPECT_THROW(controller->Execute("AM X2000"), CommandError);  // beyond the travel
