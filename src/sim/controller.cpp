@@ -328,8 +328,9 @@ bool Controller::MoveBar(int face, int to, std::string& done, std::string& why) 
     return false;
   }
   bar_.Shift(along);
-  done = "The bar is moved " + FormatNumber(along) + " mm along its length: face " +
-         std::to_string(face) + " stands where face " + std::to_string(to) + " stood.";
+  done = "The bar is moved " + FormatNumber(std::round(along * 1e4) / 1e4) +
+         " mm along its length: face " + std::to_string(face) + " stands where face " +
+         std::to_string(to) + " stood.";
   return true;
 }
 

@@ -398,6 +398,14 @@ void AlignAndMeasure(const Orientation& o, Rig& rig) {
   rig.Send(o.retract);
   // The face measured reads its nominal distance from face 2.
   EXPECT_NEAR(rig.s(row, 0), face_position(10) - face_position(2), 0.05) << o.what;
+  // On face by face to the bar's last face: every approach comes down in
+  // the pocket in front of its face.
+  for (int face = 11; face <= 19; ++face) {
+    approach(rig.s(row, 0) + face_position(face) - face_position(face - 1) + o.face_offset);
+    rig.Send(o.face_touch);
+    rig.Send(o.retract);
+  }
+  EXPECT_NEAR(rig.s(row, 0), face_position(19) - face_position(2), 0.05) << o.what;
   rig.Send("MN");
 }
 
