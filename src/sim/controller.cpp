@@ -323,7 +323,7 @@ bool Controller::MoveBar(int face, int to, std::string& done, std::string& why) 
   }
   // The probe stands still while the bar slides past it; on a manual
   // machine the operator lifts it clear by hand.
-  if (profile_.dcc && bar_.Obstruction(probe_, probe_ - along * bar_.along(), radius_)) {
+  if (profile_.dcc && bar_.BodyInPath(probe_, probe_ - along * bar_.along(), radius_)) {
     why = "the bar would run into the probe: move the probe clear of the bar first";
     return false;
   }

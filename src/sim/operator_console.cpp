@@ -107,6 +107,7 @@ bool OperatorConsole::CarryOutAction(const std::string& line) {
   Reject("the bar is not moved: " + why);
   return true;
 }
+
 void OperatorConsole::Reject(const std::string& why) {
   if (!scripted()) {
     Show(why);

@@ -134,6 +134,12 @@ std::optional<std::string> StepBar::Obstruction(Vec3 from, Vec3 to, double radiu
       length2 > 0 ? std::clamp(Dot(sphere_centre_ - from, path) / length2, 0.0, 1.0) : 0.0;
   if (Norm(from + t * path - sphere_centre_) < sphere_radius_ + clear)
     return "the reference sphere";
+  if (BodyInPath(from, to, radius)) return "the step bar";
+  return std::nullopt;
+}
+
+bool StepBar::BodyInPath(Vec3 from, Vec3 to, double radius) const {
+  const double clear = radius - kGraze;
   const Vec3 a = ToBar(from), b = ToBar(to);
   for (const Block& k : body_) {
     const Vec3 lo{k.u0, k.v0, k.w0}, hi{k.u1, k.v1, k.w1};
@@ -142,9 +148,9 @@ std::optional<std::string> StepBar::Obstruction(Vec3 from, Vec3 to, double radiu
       apart =
           apart || std::min(a[i], b[i]) > hi[i] + radius || std::max(a[i], b[i]) < lo[i] - radius;
     if (apart) continue;
-    if (clear > 0 && SegmentBoxDistance2(a, b, lo, hi) < clear * clear) return "the step bar";
+    if (clear > 0 && SegmentBoxDistance2(a, b, lo, hi) < clear * clear) return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 void StepBar::Shift(double along) {

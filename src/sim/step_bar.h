@@ -39,6 +39,8 @@ class StepBar {
   // into: "the step bar" or "the reference sphere"; nullopt when the path is
   // clear. A ball that only grazes a surface (a touch's end) is clear.
   std::optional<std::string> Obstruction(Vec3 from, Vec3 to, double radius) const;
+  // True when that path runs into the bar's body alone.
+  bool BodyInPath(Vec3 from, Vec3 to, double radius) const;
 
   // Moves the bar by `along` mm along its length; `Corners` gives the corners
   // of its body as they would then lie.
