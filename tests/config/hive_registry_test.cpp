@@ -3,6 +3,7 @@
 #include "platform/hive/hive_registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "platform/hive/hive_file.h"
 
 namespace platform {
 namespace {
@@ -163,17 +166,40 @@ TEST_F(HiveRegistryTest, AFailedSaveChangesNothing) {
 }
 
 TEST_F(HiveRegistryTest, AFailedWriteRestoresTheTreeAndKeepsTheFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  HiveRegistry registry(path.string());
+  bool fail = false;
+  HiveRegistry registry(path.string(), [&fail](const std::string& file, const std::string& content,
+                                               std::string& error) {
+    if (!fail) return hive::WriteHiveFile(file, content, error);
+    error = "cannot write " + file + ": No space left on device";
+    return false;
+  });
   ASSERT_EQ(Put(registry, "SOFTWARE\\Corvane\\Common", "A", "1"), kRegSuccess);
   const std::string before = ReadAll(path);
-  fs::permissions(path.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
-  RegStatus status = Put(registry, "SOFTWARE\\Corvane\\Common", "A", "2");
-  fs::permissions(path.parent_path(), fs::perms::owner_all);
-  EXPECT_EQ(status, kRegAccessDenied);
-  EXPECT_NE(registry.Problem().find("cannot"), std::string::npos);
+  fail = true;
+  EXPECT_EQ(Put(registry, "SOFTWARE\\Corvane\\Common", "A", "2"), kRegAccessDenied);
+  EXPECT_EQ(Put(registry, "SOFTWARE\\Corvane\\New", "B", "3"), kRegAccessDenied);
+  EXPECT_NE(registry.Problem().find("No space left"), std::string::npos);
   EXPECT_EQ(Get(registry, "SOFTWARE\\Corvane\\Common", "A"), "1");
+  EXPECT_EQ(Get(registry, "SOFTWARE\\Corvane\\New", "B"), "<2>");
   EXPECT_EQ(ReadAll(path), before);
+
+  fail = false;  // the next write that succeeds clears the problem
+  EXPECT_EQ(Put(registry, "SOFTWARE\\Corvane\\Common", "A", "4"), kRegSuccess);
+  EXPECT_EQ(registry.Problem(), "");
+  HiveRegistry reopened(path.string());
+  EXPECT_EQ(Get(reopened, "SOFTWARE\\Corvane\\Common", "A"), "4");
+}
+
+TEST_F(HiveRegistryTest, AHiveThatIsNoRegularFileIsUnreadableAtOnce) {
+  fs::create_directories(path.parent_path());
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);  // no writer: open() would block
+  HiveRegistry fifo(path.string());
+  EXPECT_EQ(fifo.load_error(), "cannot read " + path.string() + ": not a regular file");
+  EXPECT_EQ(Put(fifo, "SOFTWARE\\Corvane\\Common", "A", "1"), kRegBadDatabase);
+  fs::remove(path);
+  fs::create_directories(path);
+  HiveRegistry folder_hive(path.string());
+  EXPECT_EQ(folder_hive.load_error(), "cannot read " + path.string() + ": not a regular file");
 }
 
 TEST(HiveRegistryCallsTest, HandlesSeeOneTreeAndFollowTheWindowsRules) {

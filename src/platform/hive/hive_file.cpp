@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/posix/regular_file.h"
+
 namespace platform::hive {
 
 namespace {
@@ -45,38 +47,23 @@ bool WriteAll(int fd, const std::string& content) {
 }  // namespace
 
 ReadStatus ReadHiveFile(const std::string& path, std::string& content, std::string& error) {
-  content.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::kMissing;
-    error = Reason("cannot open", path, errno);
-    return ReadStatus::kFailed;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "cannot read " + path + ": not a regular file";
-    ::close(fd);
-    return ReadStatus::kFailed;
-  }
-  char buffer[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = Reason("cannot read", path, errno);
-      ::close(fd);
-      return ReadStatus::kFailed;
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-    if (content.size() > kMaxHiveBytes) {
+  int error_number = 0;
+  switch (ReadRegularFile(path, kMaxHiveBytes, content, error_number)) {
+    case FileRead::kRead:
+      return ReadStatus::kRead;
+    case FileRead::kMissing:
+      return ReadStatus::kMissing;
+    case FileRead::kNotRegular:
+      error = "cannot read " + path + ": not a regular file";
+      break;
+    case FileRead::kTooLarge:
       error = "cannot read " + path + ": larger than " + std::to_string(kMaxHiveBytes) + " bytes";
-      ::close(fd);
-      return ReadStatus::kFailed;
-    }
+      break;
+    case FileRead::kFailed:
+      error = Reason("cannot read", path, error_number);
+      break;
   }
-  ::close(fd);
-  return ReadStatus::kRead;
+  return ReadStatus::kFailed;
 }
 
 HiveLock::HiveLock(const std::string& hive_path) {

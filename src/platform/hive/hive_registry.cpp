@@ -49,7 +49,11 @@ bool IsRoot(RegKey key) { return key == kHkeyLocalMachine || key == kHkeyClasses
 
 }  // namespace
 
-HiveRegistry::HiveRegistry(std::string path) : path_(std::move(path)) { Refresh(); }
+HiveRegistry::HiveRegistry(std::string path, FileWriter writer)
+    : path_(std::move(path)),
+      writer_(writer ? std::move(writer) : FileWriter(hive::WriteHiveFile)) {
+  Refresh();
+}
 
 HiveRegistry::~HiveRegistry() = default;
 
@@ -128,7 +132,7 @@ RegStatus HiveRegistry::Modify(Change change) {
   std::string content = hive::WriteHive(tree_);
   if (seen_file_ && content == canonical_) return status;
   std::string error;
-  if (!hive::WriteHiveFile(path_, content, error)) {
+  if (!writer_(path_, content, error)) {
     write_error_ = error;
     Load(seen_content_);  // back to what the file holds
     return kRegAccessDenied;
