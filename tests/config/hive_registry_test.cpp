@@ -161,8 +161,62 @@ TEST_F(HiveRegistryTest, AFailedSaveChangesNothing) {
   WriteAll(folder / "sub", "a file where the hive's folder should be");
   HiveRegistry registry(path.string());
   EXPECT_EQ(Put(registry, "SOFTWARE\\Corvane\\Common", "A", "1"), kRegAccessDenied);
-  EXPECT_NE(registry.Problem(), "");
+  EXPECT_EQ(
+      registry.Problem().rfind("cannot create the folder " + (folder / "sub").string() + ": ", 0),
+      0u)
+      << registry.Problem();
   EXPECT_EQ(Get(registry, "SOFTWARE\\Corvane\\Common", "A"), "<2>");
+}
+
+TEST_F(HiveRegistryTest, AChangeThatWouldMakeTheHiveUnreadableIsRefused) {
+  HiveRegistry registry(path.string());
+  ASSERT_EQ(Put(registry, "SOFTWARE\\Corvane\\Common", "A", "1"), kRegSuccess);
+  const std::string before = ReadAll(path);
+  RegKey common = 0;
+  ASSERT_EQ(
+      registry.OpenKey(kHkeyLocalMachine, "SOFTWARE\\Corvane\\Common", kKeyReadWrite, &common),
+      kRegSuccess);
+  // One large value, or a deep path of long names (whose every level is
+  // written with its whole path), would pass the size the hive is read with.
+  const std::string large(hive::kMaxHiveBytes / 3 + 1, 'x');
+  EXPECT_EQ(registry.SetValue(common, "A", kRegBinary, large.data(),
+                              static_cast<std::uint32_t>(large.size())),
+            kRegNoResources);
+  EXPECT_NE(registry.Problem().find("more than the 16777216 bytes"), std::string::npos)
+      << registry.Problem();
+  std::string deep;
+  for (int i = 0; i < 400; ++i) deep += "\\" + std::string(250, 'k');
+  RegKey key = 0;
+  EXPECT_EQ(registry.CreateKey(common, deep.substr(1), kKeyReadWrite, &key), kRegNoResources);
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(Get(registry, "SOFTWARE\\Corvane\\Common", "A"), "1");
+  std::uint32_t subkeys_size = 256;
+  char name[256];
+  EXPECT_EQ(registry.EnumKey(common, 0, name, &subkeys_size), kRegNoMoreItems);
+  registry.CloseKey(common);
+}
+
+TEST_F(HiveRegistryTest, AWriteRemovesTheTemporaryFilesOfKilledWrites) {
+  fs::create_directories(path.parent_path());
+  const fs::path folder_of_hive = path.parent_path();
+  for (const char* name : {"registry.reg.tmp-Ab12Cd", "registry.reg.tmp-zzzzzz"}) {
+    WriteAll(folder_of_hive / name, "Windows Registry Editor Version 5.00\n");
+  }
+  // Files that only look alike stay.
+  const std::vector<std::string> kept = {"registry.reg.backup", "registry.reg.tmp-1234567",
+                                         "other.reg.tmp-Ab12Cd"};
+  for (const std::string& name : kept) WriteAll(folder_of_hive / name, "keep");
+  HiveRegistry registry(path.string());
+  ASSERT_EQ(Put(registry, "SOFTWARE\\Corvane\\Common", "A", "1"), kRegSuccess);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_of_hive)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"registry.reg", "registry.reg.lock"});
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(HiveRegistryTest, AFailedWriteRestoresTheTreeAndKeepsTheFile) {

@@ -68,7 +68,8 @@ class HiveRegistry : public Registry {
   hive::Key* Resolve(RegKey key, RegStatus* status);
   RegKey NewHandle(Handle handle);
   // Applies `change` to the tree and saves it. The change returns its status;
-  // on a failed save the tree is restored and kRegAccessDenied returned.
+  // on a failed save the tree is restored and kRegAccessDenied returned, on
+  // a hive that would grow too large to be read back kRegNoResources.
   template <typename Change>
   RegStatus Modify(Change change);
 
