@@ -76,6 +76,25 @@ TEST(HiveFormatTest, ReadsTheExportFormat) {
   EXPECT_NE(tree.classes_root.FindSubkey("Quillon.Agent"), nullptr);
 }
 
+TEST(HiveFormatTest, RemovedValuesAndKeysComeBackAsNew) {
+  const std::string text =
+      "Windows Registry Editor Version 5.00\n"
+      "[HKEY_LOCAL_MACHINE\\K]\n\"A\"=\"1\"\n\"B\"=\"2\"\n\"C\"=\"3\"\n\"a\"=-\n\"b\"=\"two\"\n"
+      "\"A\"=\"again\"\n"
+      "[HKEY_LOCAL_MACHINE\\K\\Sub]\n\"Old\"=\"x\"\n[HKEY_LOCAL_MACHINE\\K\\Other]\n"
+      "[-HKEY_LOCAL_MACHINE\\K\\SUB]\n[HKEY_LOCAL_MACHINE\\K\\sub]\n";
+  Tree tree;
+  ASSERT_TRUE(Parse(text, tree));
+  const Key& key = tree.local_machine.subkeys.at(0);
+  std::vector<std::string> order;
+  for (const Value& value : key.values) order.push_back(value.name + "=" + value.data.c_str());
+  EXPECT_EQ(order, (std::vector<std::string>{"B=two", "C=3", "A=again"}));
+  ASSERT_EQ(key.subkeys.size(), 2u);
+  EXPECT_EQ(key.subkeys[0].name, "Other");
+  EXPECT_EQ(key.subkeys[1].name, "sub");
+  EXPECT_TRUE(key.subkeys[1].values.empty());
+}
+
 TEST(HiveFormatTest, WritesWhatReadsBackTheSame) {
   Tree tree;
   Key& key = tree.local_machine.AddSubkey("SOFTWARE").AddSubkey("Corvane \"Q\" ]");

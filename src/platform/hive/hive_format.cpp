@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/hive/hive_builder.h"
 #include "platform/hive/hive_file.h"
 #include "platform/pe/pe_string_resources.h"
 #include "platform/registry.h"
@@ -69,6 +70,8 @@ class Parser {
       bool ok = line.front() == '[' ? KeyLine(i, line) : ValueLine(i);
       if (!ok) return false;
     }
+    tree_.local_machine = local_machine_.Build();
+    tree_.classes_root = classes_root_.Build();
     return true;
   }
 
@@ -96,31 +99,39 @@ class Parser {
     line = line.substr(1, line.size() - 2);
     bool remove = !line.empty() && line.front() == '-';
     if (remove) line.remove_prefix(1);
-    std::vector<std::string> names = SplitPath(line);
+    while (!line.empty() && line.back() == '\\') line.remove_suffix(1);  // as SplitPath does
+    std::vector<std::string_view>& names = names_;
+    names.clear();
+    for (std::size_t start = 0; !line.empty();) {
+      std::size_t end = line.find('\\', start);
+      names.push_back(line.substr(start, end - start));
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+    }
     if (names.empty()) return Fail(index, "empty key name");
-    Key* root = SameName(names[0], "HKEY_LOCAL_MACHINE")  ? &tree_.local_machine
-                : SameName(names[0], "HKEY_CLASSES_ROOT") ? &tree_.classes_root
-                                                          : nullptr;
+    KeyBuilder* root = SameName(names[0], "HKEY_LOCAL_MACHINE")  ? &local_machine_
+                       : SameName(names[0], "HKEY_CLASSES_ROOT") ? &classes_root_
+                                                                 : nullptr;
     if (root == nullptr) {
-      return Fail(index, "unknown root key \"" + names[0] +
+      return Fail(index, "unknown root key \"" + std::string(names[0]) +
                              "\" (HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT expected)");
     }
     if (names.size() - 1 > kMaxDepth) return Fail(index, "key nested too deep");
     for (std::size_t n = 1; n < names.size(); ++n) {
-      if (!ValidKeyName(names[n])) return Fail(index, "invalid key name \"" + names[n] + "\"");
+      if (!ValidKeyName(names[n])) {
+        return Fail(index, "invalid key name \"" + std::string(names[n]) + "\"");
+      }
     }
     if (remove) {
       current_ = nullptr;
       if (names.size() == 1) return Fail(index, "a root key cannot be removed");
-      Key* parent = root;
+      KeyBuilder* parent = root;
       for (std::size_t n = 1; parent != nullptr && n + 1 < names.size(); ++n) {
         parent = parent->FindSubkey(names[n]);
       }
       if (parent != nullptr) parent->RemoveSubkey(names.back());
       return true;
     }
-    // Keys are added one path at a time, so earlier pointers stay valid
-    // only until the next key line; `current_` is reset here every time.
     current_ = root;
     for (std::size_t n = 1; n < names.size(); ++n) current_ = &current_->AddSubkey(names[n]);
     return true;
@@ -226,7 +237,10 @@ class Parser {
   Tree& tree_;
   ParseError& error_;
   std::vector<std::string_view> lines_;
-  Key* current_ = nullptr;
+  std::vector<std::string_view> names_;  // the names of the key line being read
+  KeyBuilder local_machine_{"HKEY_LOCAL_MACHINE"};
+  KeyBuilder classes_root_{"HKEY_CLASSES_ROOT"};
+  KeyBuilder* current_ = nullptr;  // the key of the last key line
 };
 
 // --- Writer ----------------------------------------------------------------
