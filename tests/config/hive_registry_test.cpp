@@ -95,6 +95,28 @@ TEST_F(HiveRegistryTest, MissingFileIsAnEmptyRegistryAndTheFirstChangeCreatesIt)
   EXPECT_EQ(Get(reopened, "software\\corvane\\COMMON", "defaultlanguage"), "1031");
 }
 
+TEST_F(HiveRegistryTest, AUtf16HiveStaysUtf16) {
+  fs::create_directories(path.parent_path());
+  std::string file = "\xFF\xFE";
+  for (char c :
+       std::string("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n"
+                   "\"N\"=\"M\xFCller \x80\"\r\n\r\n")) {
+    // Latin-1 letters, and 0x80 standing for the euro sign U+20AC.
+    const std::uint32_t code = c == '\x80' ? 0x20AC : static_cast<unsigned char>(c);
+    file += static_cast<char>(code & 0xFF);
+    file += static_cast<char>(code >> 8);
+  }
+  WriteAll(path, file);
+  HiveRegistry registry(path.string());
+  EXPECT_EQ(Get(registry, "K", "N"), "M\xC3\xBCller \xE2\x82\xAC");
+  ASSERT_EQ(Put(registry, "K", "Added", "1"), kRegSuccess);
+  const std::string written = ReadAll(path);
+  EXPECT_EQ(written.substr(0, file.size() - 4), file.substr(0, file.size() - 4));
+  HiveRegistry reopened(path.string());
+  EXPECT_EQ(Get(reopened, "K", "N"), "M\xC3\xBCller \xE2\x82\xAC");
+  EXPECT_EQ(Get(reopened, "K", "Added"), "1");
+}
+
 TEST_F(HiveRegistryTest, DamagedHiveIsReportedAndNeverOverwritten) {
   fs::create_directories(path.parent_path());
   const std::string damaged =
