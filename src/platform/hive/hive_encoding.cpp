@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/pe/pe_string_resources.h"
+
 namespace platform::hive {
 
 namespace {
@@ -10,24 +12,6 @@ namespace {
 void AppendUnit(std::uint32_t unit, std::string& out) {
   out += static_cast<char>(unit & 0xFF);
   out += static_cast<char>(unit >> 8);
-}
-
-void AppendUtf8(std::uint32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 }  // namespace
@@ -72,25 +56,16 @@ std::optional<std::string> Utf8ToUtf16(std::string_view utf8) {
 
 std::optional<std::string> Utf16ToUtf8Strict(std::string_view utf16le) {
   if (utf16le.size() % 2 != 0) return std::nullopt;
-  auto unit = [&](std::size_t i) -> std::uint32_t {
-    return static_cast<unsigned char>(utf16le[2 * i]) |
-           (static_cast<std::uint32_t>(static_cast<unsigned char>(utf16le[2 * i + 1])) << 8);
-  };
-  std::string out;
-  out.reserve(utf16le.size());
   const std::size_t units = utf16le.size() / 2;
+  auto surrogate = [&](std::size_t i) -> int {  // 1 high, 2 low, 0 none
+    const auto high_byte = static_cast<unsigned char>(utf16le[2 * i + 1]);
+    return (high_byte & 0xFC) == 0xD8 ? 1 : (high_byte & 0xFC) == 0xDC ? 2 : 0;
+  };
   for (std::size_t i = 0; i < units; ++i) {
-    std::uint32_t cp = unit(i);
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
-        unit(i + 1) <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      return std::nullopt;
-    }
-    AppendUtf8(cp, out);
+    const int kind = surrogate(i);
+    if (kind == 2 || (kind == 1 && (i + 1 == units || surrogate(++i) != 2))) return std::nullopt;
   }
-  return out;
+  return pe::Utf16ToUtf8(utf16le, utf16le.size() / 2 * 3);
 }
 
 }  // namespace platform::hive
