@@ -1,6 +1,7 @@
 // The hive file format: parser and writer.
 #include "platform/hive/hive_format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -46,6 +47,12 @@ std::optional<std::uint32_t> ParseHex(std::string_view s, std::size_t max_digits
     value = value * 16 + static_cast<std::uint32_t>(digit);
   }
   return value;
+}
+
+// The first quote or backslash of `s` from `pos` on, else s.size().
+std::size_t FindQuoteOrEscape(std::string_view s, std::size_t pos) {
+  while (pos < s.size() && s[pos] != '"' && s[pos] != '\\') ++pos;
+  return pos;
 }
 
 // --- Parser ----------------------------------------------------------------
@@ -148,18 +155,18 @@ class Parser {
   // Reads a quoted string starting at s[pos] == '"'; moves pos past it.
   bool QuotedString(std::size_t index, std::string_view s, std::size_t& pos, std::string& out) {
     for (++pos; pos < s.size(); ++pos) {
-      char c = s[pos];
-      if (c == '"') {
+      const std::size_t special = FindQuoteOrEscape(s, pos);
+      out.append(s.substr(pos, special - pos));  // the plain run up to the next quote or escape
+      pos = special;
+      if (pos == s.size()) break;
+      if (s[pos] == '"') {
         ++pos;
         return true;
       }
-      if (c == '\\') {
-        if (pos + 1 >= s.size() || (s[pos + 1] != '\\' && s[pos + 1] != '"')) {
-          return Fail(index, "bad escape in a quoted string (only \\\\ and \\\" are allowed)");
-        }
-        c = s[++pos];
+      if (pos + 1 >= s.size() || (s[pos + 1] != '\\' && s[pos + 1] != '"')) {
+        return Fail(index, "bad escape in a quoted string (only \\\\ and \\\" are allowed)");
       }
-      out += c;
+      out += s[++pos];
     }
     return Fail(index, "unterminated quoted string");
   }
@@ -260,9 +267,14 @@ class Parser {
 
 std::string Quote(std::string_view s) {
   std::string out = "\"";
-  for (char c : s) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
+  out.reserve(s.size() + 2);
+  while (true) {
+    const std::size_t special = FindQuoteOrEscape(s, 0);
+    out.append(s.substr(0, special));
+    if (special == s.size()) break;
+    out += '\\';
+    out += s[special];
+    s.remove_prefix(special + 1);
   }
   out += '"';
   return out;
@@ -273,7 +285,8 @@ std::string Quote(std::string_view s) {
 bool PlainText(const Value& value) {
   const std::string& d = value.data;
   return value.type == kRegSz && !d.empty() && d.back() == '\0' &&
-         d.find_first_of(std::string_view("\r\n\0", 3)) == d.size() - 1;
+         std::find_if(d.begin(), d.end(),
+                      [](char c) { return c == '\r' || c == '\n' || c == '\0'; }) == d.end() - 1;
 }
 
 // Writes the tree as UTF-8 text. With `utf16_data`, text-typed hex data is
