@@ -16,17 +16,7 @@ constexpr std::int32_t kHandle = 1;
 
 SimHost::SimHost(platform::Platform& platform, host::ObjectRegistry& objects,
                  OperatorConsole& console, SimOptions options)
-    : platform_(platform), objects_(objects), console_(console), options_(options) {
-  console_.set_bar_mover([this](int face, int to, std::string& done, std::string& why) {
-    if (!controller_) {
-      why = "no machine is attached";
-      return false;
-    }
-    return controller_->MoveBar(face, to, done, why);
-  });
-}
-
-SimHost::~SimHost() { console_.set_bar_mover(nullptr); }
+    : platform_(platform), objects_(objects), console_(console), options_(options) {}
 
 void SimHost::Register() {
   std::weak_ptr<SimHost> self = weak_from_this();
@@ -34,6 +24,15 @@ void SimHost::Register() {
                               [self] { return std::shared_ptr<host::HostServer>(self.lock()); });
   objects_.RegisterDataObject(host::kDataObjectProgId,
                               [self] { return std::shared_ptr<host::DataObject>(self.lock()); });
+  // The console may outlive this host, so it reaches the host weakly.
+  console_.set_bar_mover([self](int face, int to, std::string& done, std::string& why) {
+    const auto host = self.lock();
+    if (!host || !host->controller_) {
+      why = "no machine is attached";
+      return false;
+    }
+    return host->controller_->MoveBar(face, to, done, why);
+  });
 }
 
 bool SimHost::Load(const std::string& key, std::string& error_text) {

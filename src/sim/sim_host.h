@@ -31,14 +31,11 @@ class SimHost : public host::HostServer,
                 public ControllerIo,
                 public std::enable_shared_from_this<SimHost> {
  public:
-  // The console's "move bar" moves this host's bar.
   SimHost(platform::Platform& platform, host::ObjectRegistry& objects, OperatorConsole& console,
           SimOptions options = {});
-  ~SimHost() override;
-  SimHost(const SimHost&) = delete;
-  SimHost& operator=(const SimHost&) = delete;
 
-  // Registers this host as "Halvane.Application" and "Ventrix.Ventrix".
+  // Registers this host as "Halvane.Application" and "Ventrix.Ventrix", and
+  // as the one who moves the bar when the console's operator says so.
   void Register();
   // The host starts the program itself: loads the machine named by `key`,
   // creates the agent and initialises it from a message. False with
