@@ -10,6 +10,8 @@ packages=(
   libedit-dev
   binutils-mingw-w64-x86-64
   cpp
+  nlohmann-json3-dev libcli11-dev
+  zlib1g-dev librsvg2-bin
 )
 
 missing=()
