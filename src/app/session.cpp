@@ -5,8 +5,8 @@
 #include "host/host_link.h"
 #include "host/host_services.h"
 #include "main/main_sequence.h"
-#include "program/program.h"
 #include "platform/posix/posix_platform.h"
+#include "program/program.h"
 #include "sim/sim_host.h"
 
 namespace app {
@@ -34,6 +34,11 @@ SessionResult RunSession(Session session, sim::OperatorConsole& console, std::os
   }
   {
     quillon::Program program(platform, objects);
+    if (session.measurement_completed) {
+      program.measurement_completed = [&](const quillon::LinearityRecord& record) {
+        session.measurement_completed(platform, record);
+      };
+    }
     try {
       quillon::Main(program);
     } catch (const platform::ProgramEnd& end) {

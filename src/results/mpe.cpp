@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "texts/number_format.h"
-
 namespace results {
 
 namespace {
@@ -30,7 +28,14 @@ std::optional<double> Decimal(const std::string& text) {
 
 double Mpe::LimitUm(double length_mm) const { return a_um + std::fabs(length_mm) / k; }
 
-std::string Mpe::Text() const { return texts::NumToText(a_um) + "+L/" + texts::NumToText(k); }
+std::string Mpe::Text() const {
+  auto shortest = [](double v) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+  };
+  return shortest(a_um) + "+L/" + shortest(k);
+}
 
 std::optional<Mpe> ParseMpe(const std::string& text, std::string& error) {
   const std::string s = Stripped(text);
