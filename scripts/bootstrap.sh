@@ -11,6 +11,8 @@ packages=(
   libedit-dev
   binutils-mingw-w64-x86-64
   cpp
+  nlohmann-json3-dev libcli11-dev
+  zlib1g-dev librsvg2-bin
 )
 
 # `scripts/bootstrap.sh fuzz` (make fuzz, CI): clang and its libFuzzer too.

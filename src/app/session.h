@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/registry.h"
+#include "program/linearity_record.h"
 #include "sim/operator_console.h"
 
 namespace app {
@@ -20,6 +23,8 @@ struct Session {
   std::ostream* report = nullptr;
   std::string app_folder;                        // "": the executable's folder
   std::unique_ptr<platform::Registry> registry;  // null: the default hive
+  // After each completed measurement (its final report written).
+  std::function<void(platform::Platform&, const quillon::LinearityRecord&)> measurement_completed;
 };
 
 struct SessionResult {
