@@ -23,7 +23,8 @@ struct Machine {
   double yaw_mrad;
 };
 
-// A motor-driven QVX machine without axis errors or probing noise, tip
+// A manual QVX machine (the points are touched by hand; no "MN" moves the
+// probe through the bar at the end) without axis errors or probing noise, tip
 // diameter 2 mm, with a bar of 20 faces: a vertical machine's bar along +X
 // with its top face up (+Z), a horizontal machine's along -X with its top
 // face towards +Y. A MOORE bar's side face lies at bar Y +12.7, a WEBBER
@@ -31,8 +32,8 @@ struct Machine {
 std::string ProfileText(const Machine& m) {
   const bool moore = std::string(m.maker) == "MOORE";
   std::string text =
-      std::string("[machine]\ndrive = dcc\nstart = 600, 400, 400\npark = 600, 400, 400\n") +
-      "[controller]\n%B6 = %1\n%B68,2 = %1\n>RB7 = >B7 QVX 4.20\n%B88 = %1\n" + ">RE12 = > " +
+      std::string("[machine]\ndrive = manual\nstart = 600, 400, 400\npark = 600, 400, 400\n") +
+      "[controller]\n%B6 = %1\n%B68,2 = %1\n>RB7 = >B7 QVX 4.20\n%B88 = %0\n" + ">RE12 = > " +
       (m.vertical ? "B-1206" : "H-1512") + "\n" + "[probe]\ntip_diameter = 2\nnoise_um = 0\n" +
       "[bar]\nmaker = " + m.maker + "\nfaces = 20 x " + (moore ? "25.4" : "25") + "\n";
   text += m.vertical ? "origin = 150, 400, 100\naxis = +X\nacross = +Y\nup = +Z\n"
