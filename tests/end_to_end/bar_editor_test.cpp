@@ -161,16 +161,18 @@ TEST(BarEditorEndToEnd, BadAnswersGetTheirAnswerOrAMessageAndNothingIsLost) {
 
   const std::string path = TempPath("bad_answers.dat");
   std::filesystem::remove(path);
-  o = RunQuillon("demo", "4\nmaybe\n" + path +        // not "Y": a new bar
+  // The host takes only "Y" or "N" to a yes/no question: anything else is
+  // asked again.
+  o = RunQuillon("demo", "4\nmaybe\nN\n" + path +     // a new bar
                              "\n\n"                   // the unused text question
-                             "y\n"                    // not "Y": a WEBBER bar
+                             "y\nN\n"                 // a WEBBER bar
                              "five\n2.5\n4\n51\n5\n"  // faces: a number, whole, in range
                              "abc\n1e9\n25\n50\n75\n100\n-10000\n125\n"
-                             "n\n-3\n3\n0\n2\n"              // typed; 3 plane and 2 line points
+                             "n\nN\n-3\n3\n0\n2\n"           // typed; 3 plane and 2 line points
                              "\n99999.999995\n1\n1\n2\n2\n"  // plane points 2 and 3
                              "30\n1\n-1\n20\n30\n40\n-1\n"   // line points
-                             "yes\nY\n"                      // no listing; correct
-                             "y\nN\nN\nN\nN\n"               // no face changed
+                             "yes\nN\nY\n"                   // no listing; correct
+                             "y\nN\nN\nN\nN\nN\n"            // no face changed
                              "Y\n0\n4\nx\n2\nnan\n2.5\n-2.5\nN\nN\nN\n5\n");
   ASSERT_EQ(o.status, 0) << o.errors;
   EXPECT_EQ(o.command_errors, 0);
