@@ -12,6 +12,7 @@ packages=(
   cpp
   nlohmann-json3-dev libcli11-dev
   zlib1g-dev librsvg2-bin
+  libsqlite3-dev libpqxx-dev postgresql
 )
 
 missing=()
