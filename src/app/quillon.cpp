@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/history_command.h"
 #include "app/session.h"
 #include "config/config_command.h"
 #include "host/host_link.h"
@@ -61,6 +62,10 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "config") {
       return config::RunConfigCommand({args.begin() + 1, args.end()},
                                       *platform::OpenDefaultRegistry(), std::cout, std::cerr);
+    }
+    if (!args.empty() && args[0] == "history") {
+      return app::RunHistoryCommand({args.begin() + 1, args.end()},
+                                    *platform::OpenDefaultRegistry(), std::cout, std::cerr);
     }
     std::string error;
     const auto cl = app::ParseCommandLine(args, error);
