@@ -186,6 +186,14 @@ int RunHistoryCommand(const std::vector<std::string>& args, platform::Registry& 
   auto* import = app.add_subcommand("import", "record results files (or folders of them)");
   import->add_option("files", o.files, "results files (.json) or folders")->required();
 
+  if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
+    const auto& commands = app.get_subcommands({});
+    if (std::none_of(commands.begin(), commands.end(),
+                     [&](const CLI::App* c) { return c->get_name() == args[0]; })) {
+      err << "quillon history: unknown command \"" << args[0] << "\"\n" << app.help();
+      return kUsage;
+    }
+  }
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
