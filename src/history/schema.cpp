@@ -16,10 +16,10 @@ std::string InDialect(std::string sql, const Database& db) {
   return sql;
 }
 
-// Version 1: one row per measurement with its evaluation and the results
-// file's text, and tables for the bar's certified positions, the passes, the
-// points and each run's deviation. A measurement is identified by machine,
-// axis and date and time: recording it again changes nothing.
+// Version 1: one row per measurement with its evaluation (kept small, so a
+// trend reads few pages), the results file's text beside it, and tables for the bar's certified
+// positions, the passes, the points and each run's deviation. A measurement is identified by
+// machine, axis and date and time: recording it again changes nothing.
 const std::vector<std::string> kVersion1 = {
     R"(CREATE TABLE measurements (
       id {id},
@@ -47,11 +47,14 @@ const std::vector<std::string> kVersion1 = {
       verdict TEXT CHECK (verdict IN ('PASS', 'FAIL')),
       worst_point INTEGER,
       worst_share_of_mpe {real},
-      results_json TEXT NOT NULL,
       recorded_at TEXT NOT NULL,
       UNIQUE (machine_key, axis, date_time)
     ))",
     "CREATE INDEX measurements_by_date ON measurements (date_time)",
+    R"(CREATE TABLE results_files (
+      measurement_id BIGINT PRIMARY KEY REFERENCES measurements (id) ON DELETE CASCADE,
+      results_json TEXT NOT NULL
+    ))",
     R"(CREATE TABLE certified_positions (
       measurement_id BIGINT NOT NULL REFERENCES measurements (id) ON DELETE CASCADE,
       face INTEGER NOT NULL,

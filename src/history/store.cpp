@@ -86,7 +86,6 @@ Recorded Store::Record(const results::Measurement& m, const results::Evaluation&
           ? Value(I{m.points[static_cast<std::size_t>(e.worst_point)].number})
           : Value(),
       e.mpe ? Finite(e.worst_share) : Value(),
-      results_json,
       UtcNow(),
   };
   return InTransaction(*db_, [&]() -> Recorded {
@@ -95,9 +94,9 @@ Recorded Store::Record(const results::Measurement& m, const results::Evaluation&
         "axis_length_mm, bar_maker, data_file, header_entry_a, header_entry_b, "
         "temperature_command, units, step_increment, step_pitch_mm, run_count, range_um, "
         "scale_error_um_per_m, intercept_um, max_residual_um, repeatability_um, mpe, verdict, "
-        "worst_point, worst_share_of_mpe, results_json, recorded_at) VALUES ($1, $2, $3, $4, $5, "
-        "$6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, "
-        "$24, $25, $26) ON CONFLICT (machine_key, axis, date_time) DO NOTHING RETURNING id",
+        "worst_point, worst_share_of_mpe, recorded_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
+        "$9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25) "
+        "ON CONFLICT (machine_key, axis, date_time) DO NOTHING RETURNING id",
         row);
     if (inserted.empty()) {
       const auto existing = db_->Query(
@@ -107,6 +106,8 @@ Recorded Store::Record(const results::Measurement& m, const results::Evaluation&
       return {AsInt(existing[0][0]), false};
     }
     const I id = AsInt(inserted[0][0]);
+    db_->Execute("INSERT INTO results_files (measurement_id, results_json) VALUES ($1, $2)",
+                 {id, results_json});
     for (std::size_t f = 0; f < m.certified_positions_mm.size(); ++f)
       db_->Execute(
           "INSERT INTO certified_positions (measurement_id, face, position_mm) VALUES ($1, $2, $3)",
@@ -159,7 +160,8 @@ std::optional<Stored> Store::Show(std::int64_t id) {
       std::string("SELECT ") + kSummaryColumns +
           ", quillon_version, axis_length_mm, bar_maker, data_file, header_entry_a, "
           "header_entry_b, temperature_command, units, step_increment, step_pitch_mm, run_count, "
-          "intercept_um, worst_point, worst_share_of_mpe, results_json, recorded_at "
+          "intercept_um, worst_point, worst_share_of_mpe, recorded_at, "
+          "(SELECT results_json FROM results_files WHERE measurement_id = measurements.id) "
           "FROM measurements WHERE id = $1",
       {id});
   if (rows.empty()) return std::nullopt;
@@ -219,8 +221,8 @@ std::optional<Stored> Store::Show(std::int64_t id) {
   e.max_residual_um = s.summary.max_residual_um;
   e.repeatability_um = s.summary.repeatability_um;
   if (mpe) e.pass = s.summary.verdict == "PASS";
-  s.results_json = AsText(r[25]);
-  s.recorded_at = AsText(r[26]);
+  s.recorded_at = AsText(r[25]);
+  s.results_json = AsText(r[26]);
   return s;
 }
 
