@@ -1,9 +1,11 @@
 #include "history/recording.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "common/app_error.h"
 #include "config/reg_entry.h"
@@ -95,9 +97,12 @@ Recorded ImportResultsFile(Store& store, const std::string& path) {
 int ImportFolder(Store& store, const std::string& folder) {
   int added = 0;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    if (entry.path().extension() != ".json") continue;
-    const std::string path = entry.path().string();
+  std::vector<std::string> paths;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") paths.push_back(it->path().string());
+  if (ec) throw HistoryError(folder + ": cannot be listed: " + ec.message());
+  std::sort(paths.begin(), paths.end());  // a stable order for the IDs they get
+  for (const std::string& path : paths) {
     const auto file = ReadResultsFile(path);
     if (file.read && RecordFile(store, path, file).added) ++added;
   }

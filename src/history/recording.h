@@ -39,6 +39,7 @@ Recorded ImportResultsFile(Store& store, const std::string& path);
 // Imports every results file (*.json) in `folder` that is not in the
 // history yet, for example those a failed recording left behind. Returns
 // how many were added; files that are not results files are passed over.
+// HistoryError when the folder cannot be listed.
 int ImportFolder(Store& store, const std::string& folder);
 
 }  // namespace history

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -359,15 +360,43 @@ TEST(RecordMeasurementTest, SaysWhereItRecordedOrWhyNot) {
 
   for (const std::string& location :
        {folder + "a-file/history.db", folder + "not-a-database.db",
-        std::string("postgresql://quillon@/none?host=") + folder + "no-server"}) {
+        std::string("postgresql://quillon:s3cret@/none?host=") + folder + "no-server"}) {
     console.str("");
     EXPECT_FALSE(RecordMeasurement(location, m, e, console)) << location;
     const std::string line = console.str();
     EXPECT_THAT(line, ::testing::StartsWith("quillon: the measurement is not in the history ("));
     EXPECT_THAT(line, ::testing::EndsWith("quillon history import FILE\n"));
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("s3cret")));
   }
   std::filesystem::remove_all(folder);
+}
+
+TEST(HistoryLocationTest, TheDefaultFileFollowsXdgDataHomeThenHome) {
+  const char* saved_data = std::getenv("XDG_DATA_HOME");
+  const char* saved_home = std::getenv("HOME");
+  const std::string data = saved_data ? saved_data : "", home = saved_home ? saved_home : "";
+  const struct {
+    const char *data, *home, *expected;
+  } cases[] = {
+      {"/srv/data", "/home/op", "/srv/data/quillon/history.db"},
+      {"", "/home/op", "/home/op/.local/share/quillon/history.db"},
+      {nullptr, "/home/op", "/home/op/.local/share/quillon/history.db"},
+      {nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    c.data ? setenv("XDG_DATA_HOME", c.data, 1) : unsetenv("XDG_DATA_HOME");
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    if (c.expected)
+      EXPECT_EQ(DefaultHistoryLocation(), c.expected);
+    else
+      EXPECT_THROW(DefaultHistoryLocation(), HistoryError);
+  }
+  saved_data ? setenv("XDG_DATA_HOME", data.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+  saved_home ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+  EXPECT_TRUE(IsPostgresLocation("postgresql://lab-db/quillon"));
+  EXPECT_TRUE(IsPostgresLocation("postgres://lab-db/quillon"));
+  EXPECT_FALSE(IsPostgresLocation("/var/lib/quillon/postgresql://x"));
 }
 
 }  // namespace

@@ -133,7 +133,36 @@ bool TestPostgres::Start(std::string& why) {
     return false;
   }
   running_ = true;
+  WatchForCrash();
   return true;
+}
+
+// A test program that crashes never reaches its tear-down: a small process
+// waits for the end of a pipe that only the test program holds, and then
+// stops the server and removes its folder. After a clean stop it finds
+// nothing left to do.
+void TestPostgres::WatchForCrash() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ends[1]);
+    // Let go of the test program's output, which a test runner reads to its end.
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    char byte;
+    while (read(ends[0], &byte, 1) > 0) {
+    }
+    if (fs::exists(folder_ + "/data/postmaster.pid"))
+      Run({bin_ + "/pg_ctl", "-D", folder_ + "/data", "-m", "immediate", "-w", "stop"}, run_as_,
+          "/dev/null");
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+    _exit(0);
+  }
+  close(ends[0]);  // the write end stays open until this program ends
 }
 
 void TestPostgres::Stop() {

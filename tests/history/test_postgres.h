@@ -26,6 +26,7 @@ class TestPostgres {
   TestPostgres() = default;
   bool Start(std::string& why);
   void Stop();
+  void WatchForCrash();
 
   std::string bin_;
   std::string folder_;
