@@ -37,7 +37,13 @@ std::string ServerBinFolder() {
 // Runs `argv` (as `user` when given), its output appended to `log`; true
 // when it exits with 0.
 bool Run(std::vector<std::string> argv, const std::string& user, const std::string& log) {
-  if (!user.empty()) argv.insert(argv.begin(), {"runuser", "-u", user, "--"});
+  if (!user.empty()) {
+    // runuser lives in sbin, which a PATH does not always hold.
+    std::error_code ec;
+    const std::string runuser =
+        fs::exists("/usr/sbin/runuser", ec) ? "/usr/sbin/runuser" : "runuser";
+    argv.insert(argv.begin(), {runuser, "-u", user, "--"});
+  }
   const pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
