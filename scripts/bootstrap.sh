@@ -13,6 +13,7 @@ packages=(
   cpp
   nlohmann-json3-dev libcli11-dev
   zlib1g-dev librsvg2-bin
+  libsqlite3-dev libpqxx-dev postgresql
 )
 
 # `scripts/bootstrap.sh fuzz` (make fuzz, CI): clang and its libFuzzer too.

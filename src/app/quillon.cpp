@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/history_command.h"
 #include "app/results_command.h"
 #include "app/results_output.h"
 #include "app/session.h"
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "results") {
       return app::RunResultsCommand({args.begin() + 1, args.end()}, platform::ReplaceFileAtomically,
                                     std::cout, std::cerr);
+    }
+    if (!args.empty() && args[0] == "history") {
+      return app::RunHistoryCommand({args.begin() + 1, args.end()},
+                                    *platform::OpenDefaultRegistry(), std::cout, std::cerr);
     }
     std::string error;
     const auto cl = app::ParseCommandLine(args, error);

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
+
+#include "results/svg_writer.h"
 
 namespace results {
 
@@ -13,75 +14,13 @@ constexpr double kWidth = 900, kHeight = 520;
 constexpr double kLeft = 90, kRight = 215, kTop = 80, kBottom = 70;
 const char* const kRunColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c"};
 
-std::string Num(double v, int decimals = 2) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
-  std::string s = buffer;
-  if (s == "-0" || s.rfind("-0.", 0) == 0) {
-    bool zero = s.find_first_not_of("-0.") == std::string::npos;
-    if (zero) s.erase(0, 1);
-  }
-  return s;
-}
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        // Control characters have no place in XML text.
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
-    }
-  }
-  return out;
-}
-
-// Tick step of about `count` intervals over `span`: 1, 2 or 5 times a power
-// of ten.
-double TickStep(double span, int count) {
-  const double raw = span / count;
-  const double power = std::pow(10, std::floor(std::log10(raw)));
-  for (double m : {1.0, 2.0, 5.0})
-    if (m * power >= raw) return m * power;
-  return 10 * power;
-}
-
-int Decimals(double step) { return step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step))); }
-
-struct Scale {
-  double lo, hi, step;
-  double at_lo, at_hi;  // pixel positions
-  double operator()(double v) const { return at_lo + (v - lo) / (hi - lo) * (at_hi - at_lo); }
-};
-
-Scale MakeScale(double lo, double hi, double at_lo, double at_hi, int ticks) {
-  if (!(hi > lo)) {
-    const double pad = std::max(std::fabs(lo) * 0.1, 1.0);
-    lo -= pad;
-    hi += pad;
-  }
-  const double step = TickStep(hi - lo, ticks);
-  return {std::floor(lo / step) * step, std::ceil(hi / step) * step, step, at_lo, at_hi};
-}
-
-std::string Polyline(const std::vector<std::pair<double, double>>& xy, const std::string& style) {
-  std::string points;
-  for (const auto& [x, y] : xy) points += Num(x) + "," + Num(y) + " ";
-  if (!points.empty()) points.pop_back();
-  return "<polyline fill=\"none\" " + style + " points=\"" + points + "\"/>\n";
-}
+using svg::Decimals;
+using svg::Escaped;
+using svg::MakeScale;
+using svg::Num;
+using svg::Polyline;
+using svg::Scale;
+using svg::Text;
 
 std::string Marker(int run, double x, double y, const char* colour) {
   const std::string fill = std::string("fill=\"") + colour + "\"";
@@ -95,11 +34,6 @@ std::string Marker(int run, double x, double y, const char* colour) {
       return "<polygon points=\"" + Num(x) + "," + Num(y - 5) + " " + Num(x - 4.5) + "," +
              Num(y + 3.5) + " " + Num(x + 4.5) + "," + Num(y + 3.5) + "\" " + fill + "/>\n";
   }
-}
-
-std::string Text(double x, double y, const std::string& text, const std::string& extra = "") {
-  return "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\"" + (extra.empty() ? "" : " " + extra) +
-         ">" + Escaped(text) + "</text>\n";
 }
 
 }  // namespace
@@ -147,16 +81,9 @@ std::string DeviationPlotSvg(const Measurement& m, const Evaluation& e) {
   auto px = [&](double nominal_mm) { return sx(nominal_mm * length_factor); };
   auto py = [&](double um) { return sy(um * deviation_factor); };
 
-  std::string svg =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-      Num(kWidth, 0) + "\" height=\"" + Num(kHeight, 0) + "\" viewBox=\"0 0 " + Num(kWidth, 0) +
-      " " + Num(kHeight, 0) +
-      "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"12\">\n";
   const std::string title = m.axis + " axis linearity \u2014 " + m.machine_model + " (" +
                             m.machine_key + ") \u2014 " + m.date_time;
-  svg += "<title>" + Escaped(title) + "</title>\n";
-  svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+  std::string svg = svg::Header(kWidth, kHeight, title);
   svg +=
       Text(kWidth / 2, 28, title, "text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\"");
   const std::string verdict_colour = !e.mpe ? "#444444" : (e.pass ? "#1a7f37" : "#cf222e");
