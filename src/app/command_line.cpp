@@ -20,6 +20,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   cli.add_option("--report", cl.report);
   cli.add_option("--results", cl.results);
   cli.add_option("--mpe", cl.mpe);
+  cli.add_option("--history", cl.history);
   cli.add_option("--language", cl.language)
       ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
   cli.add_flag("--started-by-host", cl.started_by_host)->disable_flag_override();
@@ -50,6 +51,7 @@ std::string UsageText() {
   return "Usage: quillon [OPTIONS] MACHINEKEY\n"
          "       quillon config ...\n"
          "       quillon results FILE.json [--mpe A+L/K] [--svg FILE] [--csv FILE]\n"
+         "       quillon history list|trend|show|import ...\n"
          "\n"
          "Runs Quillon against its embedded CMM simulator. MACHINEKEY names the\n"
          "simulated machine: a built-in profile (" +
@@ -66,6 +68,9 @@ std::string UsageText() {
          "                      Common\\ResultsDirectory, else ~/.local/share/quillon/results)\n"
          "  --mpe A+L/K         the axis's maximum permissible error in um, L in mm\n"
          "                      (default: Common\\LinearityMpe, else none)\n"
+         "  --history URL       the calibration history: an SQLite file or postgresql://...\n"
+         "                      (default: Common\\HistoryDatabase, else\n"
+         "                      ~/.local/share/quillon/history.db)\n"
          "  --started-by-host   the host starts Quillon itself (no StartAgent)\n"
          "  --help, --version\n"
          "\n"

@@ -45,6 +45,7 @@ int Run(const app::CommandLine& cl) {
     if (!app::ResolveResultsSettings(cl, *platform::OpenDefaultRegistry(), results, error))
       return Fail(error);
   }
+  app::CatchUpHistory(results, std::cout);
   app::Session session;
   session.measurement_completed = [results](platform::Platform& platform,
                                             const quillon::LinearityRecord& record) {

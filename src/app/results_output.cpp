@@ -1,10 +1,14 @@
 #include "app/results_output.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 
 #include "common/app_error.h"
 #include "config/reg_entry.h"
+#include "history/database.h"
+#include "history/recording.h"
+#include "history/store.h"
 #include "platform/platform.h"
 #include "results/evaluation.h"
 #include "results/results_files.h"
@@ -46,6 +50,7 @@ bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
     mpe = CommonValue(registry, "LinearityMpe");
     source = "the registry value Common\\LinearityMpe";
   }
+  settings.history = history::HistoryLocation(cl.history, registry);
   settings.mpe.reset();
   if (mpe.empty()) return true;
   std::string why;
@@ -70,6 +75,21 @@ void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
   console << "quillon: " << measurement.axis << " axis "
           << results::VerdictLine(measurement, evaluation) << "; results in " << files.json << ", "
           << files.csv << ", " << files.svg << '\n';
+  history::RecordMeasurement(settings.history, measurement, evaluation, console);
+}
+
+void CatchUpHistory(const ResultsSettings& settings, std::ostream& console) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(settings.folder, ec)) return;
+  try {
+    const auto store = history::OpenStore(settings.history);
+    const int added = history::ImportFolder(*store, settings.folder);
+    if (added > 0)
+      console << "History: " << added << " earlier results file" << (added == 1 ? "" : "s")
+              << " of " << settings.folder << " recorded\n";
+  } catch (const history::HistoryError& e) {
+    console << "quillon: the history cannot be brought up to date: " << e.what() << '\n';
+  }
 }
 
 }  // namespace app

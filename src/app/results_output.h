@@ -21,6 +21,7 @@ namespace app {
 struct ResultsSettings {
   std::string folder;
   std::optional<results::Mpe> mpe;
+  std::string history;  // where the history is; "" for the default
 };
 
 // The folder: --results, else the registry value Common\ResultsDirectory,
@@ -31,8 +32,14 @@ bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
                             ResultsSettings& settings, std::string& error);
 
 // Evaluates the measurement, writes its three files and tells `console` in
-// one line the verdict and the paths, or why nothing could be written.
+// one line the verdict and the paths, or why nothing could be written; then
+// records it in the history (one more line).
 void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
                  const quillon::LinearityRecord& measurement, std::ostream& console);
+
+// Imports into the history the results files of the results folder that a
+// failed recording left out. Says nothing when there were none; one line
+// when some were imported or the history cannot be reached.
+void CatchUpHistory(const ResultsSettings& settings, std::ostream& console);
 
 }  // namespace app
