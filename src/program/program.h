@@ -10,6 +10,7 @@
 #include "host/host_link.h"
 #include "host/host_services.h"
 #include "platform/platform.h"
+#include "program/linearity_results.h"
 #include "program/step_bar_data.h"
 #include "texts/string_table.h"
 
@@ -46,6 +47,8 @@ class Program {
   std::string DataFilePath;
   // The command that reads the temperature for the measurement; "" for none.
   std::string TemperatureCommand;
+  // The results of the last axis measurement (menu choice 1).
+  LinearityResults linearity;
 };
 
 }  // namespace quillon

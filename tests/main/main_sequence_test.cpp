@@ -265,6 +265,7 @@ TEST_F(MainTest, AMissingStringTableEndsTheProgramTheSameWay) {
 TEST_F(MainTest, MenuTakesTrimmedAnswersAsksAgainForOthersAndRunsEachChoice) {
   host->controller_replies = QvxReplies();
   fake.input_box_answers = {"  1 ", "2", "3", "4", "6", std::string(81, '1'), "x", " 5"};
+  fake.file_dialog_answers = {""};  // the measurement's file selection, cancelled
   RunMain();
   // Each choice returned to the menu: the menu was shown five times.
   EXPECT_EQ(Count("~1@1 Measure axis@"), 5);
