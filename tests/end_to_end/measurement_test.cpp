@@ -121,7 +121,7 @@ struct Outcome {
   std::vector<std::string> report;
 };
 
-Outcome Run(const std::string& key, const std::string& answers) {
+Outcome RunOn(const std::string& key, const std::string& answers) {
   std::istringstream script(answers);
   std::ostringstream screen, errors, report;
   sim::OperatorConsole console(script, "measure.answers", screen, errors);
@@ -213,7 +213,7 @@ void Measure(const Lie& l, const Options& o) {
     std::ofstream(bar_path, std::ios::binary) << text;
   }
   const sim::MachineProfile profile = sim::ParseProfile(profile_text, "measure");
-  const Outcome out = Run(profile_path, ScriptFor(l, o, bar_path));
+  const Outcome out = RunOn(profile_path, ScriptFor(l, o, bar_path));
   ASSERT_EQ(out.status, host::kExitOk) << out.errors << out.screen;
   EXPECT_EQ(out.command_errors, 0) << out.screen;
   const auto table = Table(out.report);
@@ -256,6 +256,65 @@ TEST(MeasurementTest, ABarAtAnotherTemperatureIsCorrectedByTheTemperatureCommand
   Measure(kLies[0], o);
   o.temperature_answers = "Y\nN\n26\n";  // typed in: "IT 11.7,26"
   Measure(kLies[8], o);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MeasurementTest, BadAnswersAreAskedAgainOrRefusedWithAMessage) {
+  const Lie& l = kLies[0];
+  const std::string profile_path = Temp("bad.profile"), bar_path = Temp("bad.dat");
+  { std::ofstream(profile_path) << ProfileFor(l, {}); }
+  {
+    std::string text, error;
+    ASSERT_TRUE(quillon::StepBarDataText(DataFor(l), text, error)) << error;
+    std::ofstream(bar_path, std::ios::binary) << text;
+  }
+  const std::string missing = Temp("no-such-bar.dat");
+  const std::string script =
+      "1\n\n"  // the file selection cancelled
+      "1\n" +
+      missing +
+      "\n"  // a file that does not exist
+      "1\n" +
+      bar_path +
+      "\n"
+      "\n\n"                 // empty header entries
+      "maybe\n"              // not "Y": no temperature
+      "Q\n\nXX\nx\n"         // the axis
+      "abc\n5\n-600\n600\n"  // the axis length
+      "0\n4\ntwo\n1\n"       // the runs
+      "\n"                   // not "Y": inches
+      "99\n-3\n20\n0\n"      // start face 0 to 19
+      "0\n21\n20\n"          // end face 1 to 20
+      "touch face 0\n"
+      "\n"  // neither "N" nor "Y": the run ends
+      "5\n";
+  const Outcome out = RunOn(profile_path, script);
+  ASSERT_EQ(out.status, host::kExitOk) << out.errors << out.screen;
+  EXPECT_EQ(out.command_errors, 0) << out.screen;
+  EXPECT_NE(out.screen.find("Step bar data file " + missing + ": cannot be opened"),
+            std::string::npos)
+      << out.screen;
+  const auto table = Table(out.report);
+  ASSERT_EQ(table.size(), 11u) << out.screen;
+  EXPECT_NEAR(table[10][0] / 39.370078740157485,
+              ExpectedUm(l, sim::ParseProfile(ProfileFor(l, {}), "bad"), 20), 0.1 + 0.5 / 39.37);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MeasurementTest, TheExampleScriptMeasuresTheDemoMachine) {
+  std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/examples/measure.answers");
+  std::stringstream script;
+  script << in.rdbuf();
+  const Outcome out = RunOn("demo", script.str());
+  ASSERT_EQ(out.status, host::kExitOk) << out.errors << out.screen;
+  EXPECT_EQ(out.command_errors, 0) << out.screen;
+  EXPECT_EQ(Table(out.report).size(), 19u) << out.screen;  // faces 0 to 18
 }
 
 }  // namespace
