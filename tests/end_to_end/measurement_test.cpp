@@ -5,6 +5,7 @@
 // relative to the run's first face) to 0.1 micrometre, for every way the
 // bar can lie on a vertical or a horizontal, motor-driven or manual machine.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -112,7 +113,10 @@ quillon::StepBarData DataFor(const Lie& l) {
   return bar;
 }
 
-std::string Temp(const std::string& name) { return ::testing::TempDir() + name; }
+// Per test process, so that parallel test runs do not share files.
+std::string Temp(const std::string& name) {
+  return ::testing::TempDir() + "quillon_" + std::to_string(::getpid()) + "_" + name;
+}
 
 struct Outcome {
   int status = -1;
