@@ -55,7 +55,6 @@ const Lie kLies[] = {
 // clang-format on
 
 constexpr int kFaces = 20;
-constexpr double kOrigin = 650;
 const double kDeviationsUm[kFaces + 1] = {0,    0.3, -0.2, 0.5,  0.1,  -0.4, 0.2,
                                           0,    0.6, -0.1, 0.3,  -0.5, 0.2,  0.4,
                                           -0.3, 0.1, 0,    -0.2, 0.5,  0.3,  -0.1};
@@ -71,21 +70,40 @@ struct Options {
   bool metric = true;
   double temperature = 20;  // the bar's, with an expansion of 11.7 ppm/K
   std::string temperature_answers = "N\n";
+  // Two bar positions (faces 0 to 18 twice, every third face of a 1000 mm
+  // axis) with the bar moved by 18 faces between them; else one position
+  // (faces 0 to 20, every second face of a 600 mm axis).
+  bool moved = false;
 };
+
+int Length(const Options& o) { return o.moved ? 999 : 600; }
+int Increment(const Options& o) { return o.moved ? 3 : 2; }
+int EndFace(const Options& o) { return o.moved ? 18 : kFaces; }
+int Positions(const Options& o) { return o.moved ? 2 : 1; }
+// Face 0 on the measured axis: room for the bar's second position.
+double Origin(const Lie& l, const Options& o) {
+  return o.moved ? (l.sign_x > 0 ? 150 : 1150) : 650;
+}
 
 std::string ProfileFor(const Lie& l, const Options& o) {
   std::ostringstream p;
   const char* model = l.prs ? "> P-0900" : l.horizontal ? "> H-1512" : "> B-1206";
+  // The probe parks far out on the side the top face looks to, so that the
+  // way home never crosses the bar.
+  double park[3] = {650, 650, 650};
+  park[l.up[1] - 'X'] += l.up[0] == '+' ? 600 : -600;
   p << "[machine]\ndrive = " << (o.dcc ? "dcc" : "manual")
-    << "\nstart = 650, 650, 650\npark = 650, 650, 1250\n"
+    << "\nstart = 650, 650, 650\npark = " << park[0] << ", " << park[1] << ", " << park[2] << "\n"
     << "[controller]\n%B6 = %1\n%B68,2 = %0\n>RB7 = >B7 QVX 4.20\n%B88 = " << (o.dcc ? "%1" : "%0")
     << "\n>RE12 = " << model << "\n"
     << "[bar]\nmaker = " << (l.moore ? "MOORE\nfaces = 20 x 25.4\n" : "WEBBER\nfaces = 20 x 25\n")
     << "deviations_um = ";
   for (int i = 0; i <= kFaces; ++i) p << (i ? ", " : "") << kDeviationsUm[i];
-  p << "\norigin = 650, 650, 650\naxis = " << Signed(l.axis, l.sign_x)
-    << "\nacross = " << Signed(l.second, l.sign_y) << "\nup = " << l.up << "\nside = " << Side(l)
-    << "\ntemperature = " << o.temperature
+  std::string origin[3] = {"650", "650", "650"};
+  origin[l.axis - 'X'] = std::to_string(static_cast<int>(Origin(l, o)));
+  p << "\norigin = " << origin[0] << ", " << origin[1] << ", " << origin[2]
+    << "\naxis = " << Signed(l.axis, l.sign_x) << "\nacross = " << Signed(l.second, l.sign_y)
+    << "\nup = " << l.up << "\nside = " << Side(l) << "\ntemperature = " << o.temperature
     << "\nexpansion_ppm = 11.7\nyaw_mrad = 0.5\npitch_mrad = 0.3\n"
     << "[sphere]\ncentre = 50, 50, 50\n";
   for (char a : {'x', 'y', 'z'}) {
@@ -141,53 +159,72 @@ Outcome RunOn(const std::string& key, const std::string& answers) {
   return o;
 }
 
-// The operator's answers and touches for one measurement of faces 0 to 20
-// (every second face: 600 mm of travel gives a step increment of 2).
+// The operator's answers and touches for one measurement.
 std::string ScriptFor(const Lie& l, const Options& o, const std::string& bar_file) {
-  const bool skip_realignment = !l.moore && !l.horizontal;  // a single pass
+  // A WEBBER bar on a vertical machine keeps the first run's alignment,
+  // unless the first run moved the bar.
+  const bool skip_realignment = !l.moore && !l.horizontal && !o.moved;
   std::ostringstream s;
   if (l.prs) s << "Y\n";  // a P model: the machine kind is asked
   s << "1\n"
     << bar_file << "\nSN 4711\nACME\n"
-    << o.temperature_answers << l.axis << "\n600\n"
+    << o.temperature_answers << l.axis << "\n"
+    << Length(o) << "\n"
     << o.runs << "\n"
     << (o.metric ? "Y" : "N") << "\n";
-  for (int run = 1; run <= o.runs; ++run) {
-    if (run == 1) s << "0\n20\n";
-    if (run == 1 || !skip_realignment) {
-      s << "touch face 0\n";
-      if (o.dcc && !l.moore && l.horizontal && l.axis != 'Y') s << "touch side 5\ntouch side 480\n";
-      if (o.dcc && !l.moore) s << "touch top 0,0\n";
-      if (!o.dcc) {
-        s << (l.moore ? "touch top 20,5\n" : "touch top 0,0\n")
-          << "touch top 200,-8\ntouch top 400,3\ntouch side 30\ntouch side 420\n";
-      }
-    }
+  auto align = [&] {
+    s << "touch face 0\n";
+    if (o.dcc && !l.moore && l.horizontal && l.axis != 'Y') s << "touch side 5\ntouch side 480\n";
+    if (o.dcc && !l.moore) s << "touch top 0,0\n";
     if (!o.dcc) {
-      s << "touch face 0\ntouch face 0\ntouch face 0\n";
-      for (int face = 2; face < kFaces; face += 2) s << "touch face " << face << "\n";
-      s << "touch face 20\ntouch face 20\ntouch face 20\n";
+      s << (l.moore ? "touch top 20,5\n" : "touch top 0,0\n")
+        << "touch top 200,-8\ntouch top 400,3\ntouch side 30\ntouch side 420\n";
     }
-    if (run == 1) s << "N\n";
+  };
+  auto faces = [&] {
+    if (o.dcc) return;
+    const int step = Increment(o), last = EndFace(o);
+    s << "touch face 0\ntouch face 0\ntouch face 0\n";
+    for (int face = step; face < last; face += step) s << "touch face " << face << "\n";
+    s << "touch face " << last << "\n"
+      << "touch face " << last << "\n"
+      << "touch face " << last << "\n";
+  };
+  for (int run = 1; run <= o.runs; ++run) {
+    for (int position = 1; position <= Positions(o); ++position) {
+      if (o.moved)
+        s << (position == 1 ? (run > 1 ? "move bar face 18 to 0\n" : "")
+                            : "move bar face 0 to 18\n");
+      if (run == 1) s << "0\n" << EndFace(o) << "\n";
+      if (run == 1 || !skip_realignment) align();
+      faces();
+      if (run == 1) s << (position < Positions(o) ? "Y\n" : "N\n");
+    }
   }
   s << "5\n";
   return s.str();
 }
 
-// The deviation in um the report must show for face `face`, relative to
-// face 0: the bar's own error plus the axis error between the probe
+// The deviation in um the report must show for face `face` of bar position
+// `position` (1 or 2, the bar moved by 18 faces), relative to face 0 of the
+// first position: the bar's own error plus the axis error between the probe
 // centres that touched the two faces, seen along the bar.
-double ExpectedUm(const Lie& l, const sim::MachineProfile& profile, int face) {
+double ExpectedUm(const Lie& l, const Options& o, const sim::MachineProfile& profile, int position,
+                  int face) {
   const auto& axis = profile.axes[static_cast<std::size_t>(l.axis - 'X')];
   const double pitch = l.moore ? 25.4 : 25;
   const double radius = profile.tip_diameter / 2;
-  auto centre = [&](int f) {
+  auto true_position = [&](int f) { return f * pitch + kDeviationsUm[f] / 1000; };
+  auto centre = [&](int p, int f) {
     // A MOORE bar's faces look towards face 0, a WEBBER bar's away from it.
-    const double along = f * pitch + kDeviationsUm[f] / 1000 + (l.moore ? -radius : radius);
-    return kOrigin + l.sign_x * along;
+    const double shift = p == 2 ? true_position(18) - true_position(0) : 0;
+    const double along = shift + true_position(f) + (l.moore ? -radius : radius);
+    return Origin(l, o) + l.sign_x * along;
   };
-  return kDeviationsUm[face] - kDeviationsUm[0] +
-         l.sign_x * 1000 * (axis.ErrorAt(centre(face)) - axis.ErrorAt(centre(0)));
+  const double bar_um = (position == 2 ? kDeviationsUm[18] - kDeviationsUm[0] : 0) +
+                        kDeviationsUm[face] - kDeviationsUm[0];
+  return bar_um +
+         l.sign_x * 1000 * (axis.ErrorAt(centre(position, face)) - axis.ErrorAt(centre(1, 0)));
 }
 
 // The deviation columns of the report's summary table, one row per point.
@@ -221,11 +258,18 @@ void Measure(const Lie& l, const Options& o) {
   ASSERT_EQ(out.status, host::kExitOk) << out.errors << out.screen;
   EXPECT_EQ(out.command_errors, 0) << out.screen;
   const auto table = Table(out.report);
-  ASSERT_EQ(table.size(), 11u) << out.screen;
+  // The points: every measured face of the first position, then those of
+  // the second after its start face (which is the first's last face).
+  std::vector<std::pair<int, int>> points;
+  for (int face = 0; face <= EndFace(o); face += Increment(o)) points.emplace_back(1, face);
+  if (o.moved)
+    for (int face = Increment(o); face <= EndFace(o); face += Increment(o))
+      points.emplace_back(2, face);
+  ASSERT_EQ(table.size(), points.size()) << out.screen;
   const double per_um = o.metric ? 1 : 39.370078740157485;
   const double rounding = o.metric ? 0.05 : 0.5 / per_um;
   for (std::size_t p = 0; p < table.size(); ++p) {
-    const double expected = ExpectedUm(l, profile, static_cast<int>(2 * p));
+    const double expected = ExpectedUm(l, o, profile, points[p].first, points[p].second);
     ASSERT_EQ(table[p].size(), o.runs > 1 ? static_cast<std::size_t>(o.runs + 1) : 1u);
     for (double shown : table[p]) {
       EXPECT_NEAR(shown / per_um, expected, 0.1 + rounding) << "point " << p + 1;
@@ -251,6 +295,18 @@ TEST(MeasurementTest, ThreeRunsInInchesReportTheSameErrorInEveryRun) {
   Measure(kLies[1], o);  // a WEBBER bar: the first run's alignment serves all three
   o.dcc = false;
   Measure(kLies[10], o);
+}
+
+TEST(MeasurementTest, ABarMovedAlongAnAxisLongerThanItselfContinuesTheRun) {
+  Options o;
+  o.moved = true;
+  o.runs = 2;
+  for (const Lie& l : kLies) Measure(l, o);
+  o.dcc = false;
+  o.runs = 3;
+  o.metric = false;
+  Measure(kLies[2], o);
+  Measure(kLies[8], o);
 }
 
 TEST(MeasurementTest, ABarAtAnotherTemperatureIsCorrectedByTheTemperatureCommand) {
@@ -304,7 +360,8 @@ TEST(MeasurementTest, BadAnswersAreAskedAgainOrRefusedWithAMessage) {
   const auto table = Table(out.report);
   ASSERT_EQ(table.size(), 11u) << out.screen;
   EXPECT_NEAR(table[10][0] / 39.370078740157485,
-              ExpectedUm(l, sim::ParseProfile(ProfileFor(l, {}), "bad"), 20), 0.1 + 0.5 / 39.37);
+              ExpectedUm(l, {}, sim::ParseProfile(ProfileFor(l, {}), "bad"), 1, 20),
+              0.1 + 0.5 / 39.37);
 }
 
 }  // namespace
