@@ -375,7 +375,7 @@ TEST(MeasurementTest, TheExampleScriptMeasuresTheDemoMachine) {
   const Outcome out = RunOn("demo", script.str());
   ASSERT_EQ(out.status, host::kExitOk) << out.errors << out.screen;
   EXPECT_EQ(out.command_errors, 0) << out.screen;
-  EXPECT_EQ(Table(out.report).size(), 19u) << out.screen;  // faces 0 to 18
+  EXPECT_EQ(Table(out.report).size(), 13u) << out.screen;  // two bar positions
 }
 
 }  // namespace
