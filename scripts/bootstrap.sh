@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillon needs to build and test, and nothing
-# when they are all present. Safe to run again and again.
+# when they are all present. Safe to run again and again. With the argument
+# "fuzz" it adds clang and libFuzzer for the fuzz targets.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,11 @@ packages=(
   binutils-mingw-w64-x86-64
   cpp
 )
+
+# `scripts/bootstrap.sh fuzz` (make fuzz, CI): clang and its libFuzzer too.
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

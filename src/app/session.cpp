@@ -5,8 +5,8 @@
 #include "host/host_link.h"
 #include "host/host_services.h"
 #include "main/main_sequence.h"
-#include "program/program.h"
 #include "platform/posix/posix_platform.h"
+#include "program/program.h"
 #include "sim/sim_host.h"
 
 namespace app {
