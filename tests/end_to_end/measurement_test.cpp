@@ -341,15 +341,15 @@ TEST(MeasurementTest, BadAnswersAreAskedAgainOrRefusedWithAMessage) {
       bar_path +
       "\n"
       "\n\n"                 // empty header entries
-      "maybe\n"              // not "Y": no temperature
+      "maybe\nN\n"           // the host takes only Y or N: no temperature
       "Q\n\nXX\nx\n"         // the axis
       "abc\n5\n-600\n600\n"  // the axis length
       "0\n4\ntwo\n1\n"       // the runs
-      "\n"                   // not "Y": inches
+      "\nN\n"                // inches
       "99\n-3\n20\n0\n"      // start face 0 to 19
       "0\n21\n20\n"          // end face 1 to 20
       "touch face 0\n"
-      "\n"  // neither "N" nor "Y": the run ends
+      "n\nN\n"  // the host asks again for a capital N; the run ends
       "5\n";
   const Outcome out = RunOn(profile_path, script);
   ASSERT_EQ(out.status, host::kExitOk) << out.errors << out.screen;
