@@ -1,6 +1,7 @@
 #include "app/results_output.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <ostream>
 
@@ -37,6 +38,15 @@ std::string DefaultResultsFolder() {
   return "quillon-results";
 }
 
+// Now, local time, "YYYY-MM-DDTHH:MM:SS".
+std::string LocalDateTime() {
+  const std::time_t now = std::time(nullptr);
+  char text[32] = "";
+  if (const std::tm* local = std::localtime(&now))
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", local);
+  return text;
+}
+
 }  // namespace
 
 bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
@@ -63,7 +73,9 @@ bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
 }
 
 void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
-                 const quillon::LinearityRecord& measurement, std::ostream& console) {
+                 const quillon::LinearityRecord& finished, std::ostream& console) {
+  quillon::LinearityRecord measurement = finished;
+  if (measurement.date_time.empty()) measurement.date_time = LocalDateTime();
   const results::Evaluation evaluation = results::Evaluate(measurement, settings.mpe);
   results::WrittenFiles files;
   std::string error;

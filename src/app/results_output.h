@@ -33,7 +33,8 @@ bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
 
 // Evaluates the measurement, writes its three files and tells `console` in
 // one line the verdict and the paths, or why nothing could be written; then
-// records it in the history (one more line).
+// records it in the history (one more line). A record without a date and
+// time is stamped with the local time now.
 void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
                  const quillon::LinearityRecord& measurement, std::ostream& console);
 

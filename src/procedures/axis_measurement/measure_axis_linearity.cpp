@@ -1,6 +1,7 @@
 #include "procedures/axis_measurement/measure_axis_linearity.h"
 
 #include "procedures/axis_measurement/bar_orientation.h"
+#include "procedures/axis_measurement/linearity_record_builder.h"
 #include "procedures/axis_measurement/measure_runs.h"
 #include "procedures/axis_measurement/measurement.h"
 #include "procedures/axis_measurement/prepare_measurement.h"
@@ -28,6 +29,7 @@ void MeasureAxisLinearity(Program& program) {
   results.DataFilePath = program.DataFilePath;
   MeasureRuns(program, m);
   results.Complete = true;
+  if (program.measurement_completed) program.measurement_completed(MakeLinearityRecord(program, m));
 }
 
 }  // namespace quillon
