@@ -5,8 +5,8 @@
 #include "host/host_link.h"
 #include "host/host_services.h"
 #include "main/main_sequence.h"
-#include "program/program.h"
 #include "platform/posix/posix_platform.h"
+#include "program/program.h"
 #include "sim/sim_host.h"
 
 namespace app {
@@ -40,6 +40,7 @@ SessionResult RunSession(Session session, sim::OperatorConsole& console, std::os
       result.exit_status = end.exit_status;
     }
   }
+  if (session.on_end) session.on_end(*simulator);
   result.command_errors = simulator->command_errors();
   return result;
 }

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 
 #include "platform/registry.h"
 #include "sim/operator_console.h"
+
+namespace sim {
+class SimHost;
+}
 
 namespace app {
 
@@ -20,6 +25,9 @@ struct Session {
   std::ostream* report = nullptr;
   std::string app_folder;                        // "": the executable's folder
   std::unique_ptr<platform::Registry> registry;  // null: the default hive
+  // Called when the run has ended, with the simulated machine as the run
+  // left it (its correction record, probe head, coordinates).
+  std::function<void(sim::SimHost&)> on_end;
 };
 
 struct SessionResult {
