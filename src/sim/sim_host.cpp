@@ -16,7 +16,17 @@ constexpr std::int32_t kHandle = 1;
 
 SimHost::SimHost(platform::Platform& platform, host::ObjectRegistry& objects,
                  OperatorConsole& console, SimOptions options)
-    : platform_(platform), objects_(objects), console_(console), options_(options) {}
+    : platform_(platform), objects_(objects), console_(console), options_(options) {
+  console_.set_bar_mover([this](int face, int to, std::string& done, std::string& why) {
+    if (!controller_) {
+      why = "no machine is attached";
+      return false;
+    }
+    return controller_->MoveBar(face, to, done, why);
+  });
+}
+
+SimHost::~SimHost() { console_.set_bar_mover(nullptr); }
 
 void SimHost::Register() {
   std::weak_ptr<SimHost> self = weak_from_this();

@@ -31,8 +31,12 @@ class SimHost : public host::HostServer,
                 public ControllerIo,
                 public std::enable_shared_from_this<SimHost> {
  public:
+  // The console's "move bar" moves this host's bar.
   SimHost(platform::Platform& platform, host::ObjectRegistry& objects, OperatorConsole& console,
           SimOptions options = {});
+  ~SimHost() override;
+  SimHost(const SimHost&) = delete;
+  SimHost& operator=(const SimHost&) = delete;
 
   // Registers this host as "Halvane.Application" and "Ventrix.Ventrix".
   void Register();

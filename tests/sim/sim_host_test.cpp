@@ -123,6 +123,25 @@ TEST_F(SimHostTest, OperatorPromptsTakeTheScriptsLines) {
   EXPECT_NE(err.str().find("ran out while this question was open: And?"), std::string::npos);
 }
 
+TEST_F(SimHostTest, TheOperatorMovesTheBarWhileAQuestionIsOpen) {
+  Start("move bar face 0 to 18\nY\nmove bar face 0 to 19\n");
+  const Vec3 face_0 = sim->controller()->bar().Point(0, 0, 0);
+  EXPECT_EQ(commands.AskYesNo("Another pass?"), "Y");
+  const Vec3 moved = sim->controller()->bar().Point(0, 0, 0) - face_0;
+  EXPECT_NEAR(Norm(moved), sim->controller()->bar().FaceU(18), 1e-9);
+  EXPECT_NEAR(moved.x, Norm(moved), 1e-4);  // the demo bar lies along +X
+  EXPECT_NE(out.str().find("The bar is moved 457.2027 mm along its length: face 0 stands where "
+                           "face 18 stood.\n"),
+            std::string::npos)
+      << out.str();
+  // Face 0 where face 19 stood would put the bar's end beyond the travel.
+  EXPECT_EQ(EndStatus([&] { commands.AskYesNo("Another pass?"); }), kExitOperatorScript);
+  EXPECT_NE(err.str().find("line 3 (move bar face 0 to 19): the bar is not moved: the bar would "
+                           "leave the travel of X"),
+            std::string::npos)
+      << err.str();
+}
+
 TEST_F(SimHostTest, MachineTimeDelaysTheCompletionWithoutBusyWaiting) {
   const std::string path = ::testing::TempDir() + "slow.profile";
   std::ofstream(path) << testing::TestProfile("[machine]\nmove_time_ms = 250\n");

@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/posix/regular_file.h"
 
 namespace platform::hive {
 
@@ -29,6 +33,9 @@ std::string ResolveLink(const std::string& path) {
   return path;
 }
 
+constexpr char kTemporaryMark[] = ".tmp-";
+constexpr std::size_t kTemporaryLetters = 6;  // the XXXXXX of mkstemp
+
 bool WriteAll(int fd, const std::string& content) {
   std::size_t done = 0;
   while (done < content.size()) {
@@ -45,44 +52,35 @@ bool WriteAll(int fd, const std::string& content) {
 }  // namespace
 
 ReadStatus ReadHiveFile(const std::string& path, std::string& content, std::string& error) {
-  content.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::kMissing;
-    error = Reason("cannot open", path, errno);
-    return ReadStatus::kFailed;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "cannot read " + path + ": not a regular file";
-    ::close(fd);
-    return ReadStatus::kFailed;
-  }
-  char buffer[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = Reason("cannot read", path, errno);
-      ::close(fd);
-      return ReadStatus::kFailed;
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-    if (content.size() > kMaxHiveBytes) {
+  int error_number = 0;
+  switch (ReadRegularFile(path, kMaxHiveBytes, content, error_number)) {
+    case FileRead::kRead:
+      return ReadStatus::kRead;
+    case FileRead::kMissing:
+      return ReadStatus::kMissing;
+    case FileRead::kNotRegular:
+      error = "cannot read " + path + ": not a regular file";
+      break;
+    case FileRead::kTooLarge:
       error = "cannot read " + path + ": larger than " + std::to_string(kMaxHiveBytes) + " bytes";
-      ::close(fd);
-      return ReadStatus::kFailed;
-    }
+      break;
+    case FileRead::kFailed:
+      error = Reason("cannot read", path, error_number);
+      break;
   }
-  ::close(fd);
-  return ReadStatus::kRead;
+  return ReadStatus::kFailed;
 }
 
 HiveLock::HiveLock(const std::string& hive_path) {
   std::filesystem::path file = ResolveLink(hive_path);
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), ec)) {
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) {
+      error_ = "cannot create the folder " + file.parent_path().string() + ": " + ec.message();
+      return;
+    }
+  }
   std::string lock_path = file.string() + ".lock";
   fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) {
@@ -104,7 +102,7 @@ HiveLock::~HiveLock() {
 
 bool WriteHiveFile(const std::string& path, const std::string& content, std::string& error) {
   std::string target = ResolveLink(path);
-  std::string temp = target + ".XXXXXX";
+  std::string temp = target + kTemporaryMark + std::string(kTemporaryLetters, 'X');
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     error = Reason("cannot create a temporary file beside", target, errno);
@@ -136,6 +134,29 @@ bool WriteHiveFile(const std::string& path, const std::string& content, std::str
     ::close(dir);
   }
   return true;
+}
+
+void RemoveStaleTemporaryFiles(const std::string& path) {
+  std::filesystem::path target = ResolveLink(path);
+  const std::string prefix = target.filename().string() + kTemporaryMark;
+  std::filesystem::path folder = target.parent_path();
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + kTemporaryLetters ||
+        name.compare(0, prefix.size(), prefix)) {
+      continue;
+    }
+    const bool letters =
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    std::error_code type_error;
+    if (letters && it->symlink_status(type_error).type() == std::filesystem::file_type::regular) {
+      std::error_code ignored;
+      std::filesystem::remove(it->path(), ignored);
+    }
+  }
 }
 
 }  // namespace platform::hive
