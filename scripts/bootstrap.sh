@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillon needs to build and test, and nothing
-# when they are all present. Safe to run again and again.
+# when they are all present. Safe to run again and again. With the argument
+# "fuzz" it adds clang and libFuzzer for the fuzz targets.
 set -euo pipefail
 
 packages=(
@@ -10,7 +11,14 @@ packages=(
   libedit-dev
   binutils-mingw-w64-x86-64
   cpp
+  nlohmann-json3-dev libcli11-dev
+  zlib1g-dev librsvg2-bin
 )
+
+# `scripts/bootstrap.sh fuzz` (make fuzz, CI): clang and its libFuzzer too.
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

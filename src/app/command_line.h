@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,16 +15,24 @@ struct CommandLine {
   std::string transcript;
   std::string report;
   std::int32_t language = 1033;
+  std::string results;  // folder of the results files; "" for the default
+  std::string mpe;      // "A+L/K"; "" for the registry's or none
   bool started_by_host = false;
   bool help = false;
   bool version = false;
 };
 
 // Parses the arguments after the program name; nullopt with `error` set for
-// an unknown option, a missing or malformed value, or a second machine key.
+// an unknown option, a missing or malformed value, a malformed MPE or a
+// second machine key.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error);
 
 std::string UsageText();
+
+// Opens the operator script at `path` into `in`; false with `error` set when
+// it cannot be opened or is a folder (whose lines would only "run out").
+// A pipe is taken: a script may come from another program.
+bool OpenOperatorScript(const std::string& path, std::ifstream& in, std::string& error);
 
 }  // namespace app

@@ -34,6 +34,11 @@ SessionResult RunSession(Session session, sim::OperatorConsole& console, std::os
   }
   {
     quillon::Program program(platform, objects);
+    if (session.measurement_completed) {
+      program.measurement_completed = [&](const quillon::LinearityRecord& record) {
+        session.measurement_completed(platform, record);
+      };
+    }
     try {
       quillon::Main(program);
     } catch (const platform::ProgramEnd& end) {

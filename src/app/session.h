@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/registry.h"
+#include "program/linearity_record.h"
 #include "sim/operator_console.h"
 
 namespace sim {
@@ -25,6 +27,8 @@ struct Session {
   std::ostream* report = nullptr;
   std::string app_folder;                        // "": the executable's folder
   std::unique_ptr<platform::Registry> registry;  // null: the default hive
+  // After each completed measurement (its final report written).
+  std::function<void(platform::Platform&, const quillon::LinearityRecord&)> measurement_completed;
   // Called when the run has ended, with the simulated machine as the run
   // left it (its correction record, probe head, coordinates).
   std::function<void(sim::SimHost&)> on_end;

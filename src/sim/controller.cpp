@@ -145,8 +145,10 @@ void Controller::Dialogue(const std::string& line) {
     case '7':
       return io_.Report(text);
     case '2':
-    case '5':
       replies_.s0d = io_.AskText(text);
+      return;
+    case '5':
+      replies_.s0d = io_.AskYesNo(text);
       return;
     case '3':
       replies_.s7 = io_.AskNumber(text, true);

@@ -35,6 +35,8 @@ class ControllerIo {
   virtual void Report(const std::string& line) = 0;
   // A typed answer, taken literally.
   virtual std::string AskText(const std::string& prompt) = 0;
+  // "Y" or "N" exactly; anything else is asked again.
+  virtual std::string AskYesNo(const std::string& prompt) = 0;
   // A number; anything else is asked again.
   virtual double AskNumber(const std::string& prompt, bool integer) = 0;
   // A point taken by hand: asks until `accept` takes the touch words (the

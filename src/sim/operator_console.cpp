@@ -10,6 +10,18 @@ namespace sim {
 namespace {
 constexpr char kTouchGrammar[] = "touch face N | touch top X,Y | touch side X[,H] | touch sphere";
 constexpr char kMoveGrammar[] = "move bar face N to M";
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+// How much of a script line an error message repeats.
+constexpr std::size_t kEchoedLine = 80;
+
+// `line` as an error message repeats it: a long line is cut, never inside a
+// UTF-8 character, and marked with "...".
+std::string Excerpt(const std::string& line) {
+  if (line.size() <= kEchoedLine) return line;
+  std::size_t end = kEchoedLine - 3;
+  while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+  return line.substr(0, end) + "...";
+}
 
 // The blank-separated words of `line`, in capitals.
 std::vector<std::string> Words(const std::string& line) {
@@ -80,6 +92,8 @@ std::optional<std::string> OperatorConsole::ReadLine(const std::string& prompt) 
   std::string line;
   while (std::getline(in_, line)) {
     ++line_number_;
+    // An editor may save the script with a byte order mark: not an answer.
+    if (line_number_ == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (scripted() && !line.empty() && line[0] == '#') continue;  // a comment
     last_line_ = line;
@@ -114,7 +128,7 @@ void OperatorConsole::Reject(const std::string& why) {
     return;
   }
   EndRun("operator script " + script_name_ + ", line " + std::to_string(line_number_) + " (" +
-         last_line_ + "): " + why);
+         Excerpt(last_line_) + "): " + why);
 }
 
 void OperatorConsole::InputEnded(const std::string& prompt) {

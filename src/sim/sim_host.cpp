@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "common/app_error.h"
+#include "platform/registry.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -12,21 +14,12 @@ namespace sim {
 namespace {
 constexpr char kProcess[] = "Quillon simulator";
 constexpr std::int32_t kHandle = 1;
+constexpr char kCommonKeyPath[] = "SOFTWARE\\Corvane\\Common";
 }  // namespace
 
 SimHost::SimHost(platform::Platform& platform, host::ObjectRegistry& objects,
                  OperatorConsole& console, SimOptions options)
-    : platform_(platform), objects_(objects), console_(console), options_(options) {
-  console_.set_bar_mover([this](int face, int to, std::string& done, std::string& why) {
-    if (!controller_) {
-      why = "no machine is attached";
-      return false;
-    }
-    return controller_->MoveBar(face, to, done, why);
-  });
-}
-
-SimHost::~SimHost() { console_.set_bar_mover(nullptr); }
+    : platform_(platform), objects_(objects), console_(console), options_(options) {}
 
 void SimHost::Register() {
   std::weak_ptr<SimHost> self = weak_from_this();
@@ -34,6 +27,15 @@ void SimHost::Register() {
                               [self] { return std::shared_ptr<host::HostServer>(self.lock()); });
   objects_.RegisterDataObject(host::kDataObjectProgId,
                               [self] { return std::shared_ptr<host::DataObject>(self.lock()); });
+  // The console may outlive this host, so it reaches the host weakly.
+  console_.set_bar_mover([self](int face, int to, std::string& done, std::string& why) {
+    const auto host = self.lock();
+    if (!host || !host->controller_) {
+      why = "no machine is attached";
+      return false;
+    }
+    return host->controller_->MoveBar(face, to, done, why);
+  });
 }
 
 bool SimHost::Load(const std::string& key, std::string& error_text) {
@@ -54,8 +56,28 @@ void SimHost::CreateAgent(const std::string& prog_id, const std::string& command
       host->Display("The host cannot create " + prog_id + ": " + e.description());
       return;
     }
-    host->agent_->Initialize(host, command_line);
+    if (!host->agent_->Initialize(host, command_line)) host->ExplainFailedInitialize();
   });
+}
+
+void SimHost::ExplainFailedInitialize() {
+  agent_.reset();
+  Display("The host could not attach the agent: its Initialize failed.");
+  if (options_.language != 0) return;
+  // Language 0 sends the agent to the registry for its language; that is
+  // the one thing here a user can get wrong.
+  platform::Registry& registry = platform_.registry();
+  platform::RegKey key = 0;
+  const bool opened = registry.OpenKey(platform::kHkeyLocalMachine, kCommonKeyPath,
+                                       platform::kKeyReadWrite, &key) == platform::kRegSuccess;
+  if (opened) registry.CloseKey(key);
+  const std::string problem = registry.Problem();
+  std::string why = opened ? "the value DefaultLanguage of the key Common is not a locale number"
+                           : "the registry has no key Common";
+  if (!problem.empty()) why += " (" + problem + ")";
+  Display("With language 0 the agent takes its language from the registry, but " + why +
+          ". Set it with: quillon config set Common DefaultLanguage 1033 (or start without "
+          "--language 0).");
 }
 
 bool SimHost::StartAgent(const std::string& machine_key, const std::string& agent_prog_id,
@@ -177,6 +199,16 @@ std::string SimHost::AskText(const std::string& prompt) {
   return *answer;
 }
 
+std::string SimHost::AskYesNo(const std::string& prompt) {
+  // The host takes exactly "Y" or "N": "y" or "yes" is asked again rather
+  // than handed on, where the program would count it as neither.
+  for (;;) {
+    std::string answer = AskText(prompt);
+    if (answer == "Y" || answer == "N") return answer;
+    console_.Show("Please answer Y or N (a capital letter).");
+  }
+}
+
 double SimHost::AskNumber(const std::string& prompt, bool integer) {
   for (;;) {
     const std::string answer = AskText(prompt);
@@ -211,36 +243,8 @@ void SimHost::WriteTranscript(const std::vector<std::string>& lines, bool error_
 }
 
 std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-          out += buffer;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  return out + "\"";
+  // Bytes that are not UTF-8 become U+FFFD rather than invalid JSON.
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace sim

@@ -103,7 +103,7 @@ std::string StringTable::LoadText(std::int32_t id) {
 
 platform::LibraryHandle StringTable::GetLibrary(std::int32_t id) {
   if (!active_) return 0;
-  const std::string file = language_code_ + FormatNumber(GroupId(id), "00000") + ".DLL";
+  const std::string file = language_code_ + FormatNumber(GroupId(id), "00000", '.') + ".DLL";
   const std::string name = "\\" + file;
   if (const platform::LibraryHandle found = FindLibrary(name)) return found;
   platform::LibraryHandle handle = platform_.LoadLibrary(JoinPath(platform_.AppFolder(), file));

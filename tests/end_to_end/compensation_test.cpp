@@ -171,11 +171,13 @@ TEST(CompensationEndToEnd, AnotherControllerWithTheOptionScalesTheFourthAndFifth
 
 TEST(CompensationEndToEnd, UnreadableRecordsAndBadAnswersNeverReachTheController) {
   const std::string profile = e2e::ProfileFile("empty_record", "demo", "[controller]\n>RB2 = >\n");
-  // "maybe" is not "Y": three values. "abc" and "1,5" are no numbers and
-  // are asked again; Y and Z were neither read nor entered: nothing is
-  // written. Then "yes" is not "Y": the choice ends after the table.
+  // The host takes only "Y" or "N": "maybe" and "yes" are asked again. "abc"
+  // and "1,5" are no numbers and are asked again; Y and Z were neither read
+  // nor entered: nothing is written. Then "N": the choice ends after the
+  // table.
   const Outcome o = RunQuillon(
-      profile, "3\nmaybe\nY\nabc\n1,5\n1.00001\n\n\n3\nN\nyes\n5\n", false, [](sim::SimHost& host) {
+      profile, "3\nmaybe\nN\nY\nabc\n1,5\n1.00001\n\n\n3\nN\nyes\nN\n5\n", false,
+      [](sim::SimHost& host) {
         EXPECT_EQ(host.controller()->correction_record(), ">");
         EXPECT_EQ(host.controller()->correction_factors(), (std::array<double, 3>{1, 1, 1}));
       });
@@ -195,6 +197,8 @@ TEST(CompensationEndToEnd, UnreadableRecordsAndBadAnswersNeverReachTheController
                                  "entered for Y, Z.")}}));
   EXPECT_EQ(runs[1], Join({{kFiveValues, "#>RB2"}, Table({zeros}), {kEnterNew}}));
   for (bool halt : o.error_halt) EXPECT_TRUE(halt);
+  EXPECT_NE(o.screen.find("maybe\nPlease answer Y or N"), std::string::npos) << o.screen;
+  EXPECT_NE(o.screen.find("yes\nPlease answer Y or N"), std::string::npos) << o.screen;
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ TEST(IdentificationTest, QvxMachinesAreIdentifiedFromTheControllerAlone) {
 }
 
 TEST(IdentificationTest, OtherControllersAskForTheModelAndTheMachineKind) {
-  // The model is typed with trailing blanks; "y" is not "Y": horizontal.
-  const Outcome o = RunQuillon("other", "MCX-900   \ny\n5\n");
+  // The model is typed with trailing blanks; the host takes only "Y" or
+  // "N", so "y" is asked again rather than taken for a horizontal machine.
+  const Outcome o = RunQuillon("other", "MCX-900   \ny\nN\n5\n");
   EXPECT_EQ(o.status, host::kExitOk) << o.errors;
   const auto commands = Commands(o);
   ASSERT_EQ(commands.size(), kReads.size() + 4);
@@ -57,6 +58,17 @@ TEST(IdentificationTest, OtherControllersAskForTheModelAndTheMachineKind) {
             (std::vector<std::string>{"ME", "MN"}));
   EXPECT_TRUE(Shown(o, ": MCX-900@"));
   EXPECT_TRUE(Shown(o, ": Horizontal@"));
+  EXPECT_NE(o.screen.find("y\nPlease answer Y or N"), std::string::npos) << o.screen;
+  EXPECT_TRUE(Shown(RunQuillon("other", "MCX-900\nY\n5\n"), ": Vertical@"));
+}
+
+TEST(IdentificationTest, ALanguageWithoutItsStringTablesEndsWithAFailureStatus) {
+  // French has its own libraries in the language table, and none ship.
+  const Outcome o = RunQuillon("demo", "5\n", false, nullptr, 1036);
+  EXPECT_EQ(o.status, host::kExitFailure);
+  EXPECT_EQ(o.lines, std::vector<std::string>{"~1@Error loading String Table@"});
+  // A locale outside the table takes the English libraries.
+  EXPECT_EQ(RunQuillon("demo", "5\n", false, nullptr, 1099).status, host::kExitOk);
 }
 
 TEST(IdentificationTest, TheMenuAsksAgainUntilItsAnswerIsAChoice) {

@@ -87,7 +87,8 @@ class TimedText : public std::streambuf {
 
 inline Outcome RunQuillon(const std::string& key, const std::string& answers,
                           bool started_by_host = false,
-                          std::function<void(sim::SimHost&)> on_end = nullptr) {
+                          std::function<void(sim::SimHost&)> on_end = nullptr,
+                          std::int32_t language = 1033) {
   std::istringstream script(answers);
   std::ostringstream screen, errors, report;
   TimedText timed;
@@ -96,6 +97,7 @@ inline Outcome RunQuillon(const std::string& key, const std::string& answers,
   app::Session session;
   session.machine_key = key;
   session.started_by_host = started_by_host;
+  session.language = language;
   session.transcript = &transcript;
   session.report = &report;
   session.app_folder = QUILLON_BIN_DIR;

@@ -1,6 +1,11 @@
 #include "sim/controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "sim/profile.h"
 #include "sim_test_support.h"
@@ -105,6 +110,61 @@ TEST(ProfileTest, UnknownKeysAndFaultyProfilesAreRefusedWithAReason) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "profile broken, line 2: not a number: 'ten'");
   }
+}
+
+TEST(ProfileTest, ChecksOfTheWholeProfileNameTheLineOfTheKeyAtFault) {
+  // TestProfile is 25 lines long; what is added starts on line 26.
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {TestProfile("[machine]\ndrive = manual\n# more lines after it\n\n"),
+       "profile t, line 27: the drive (line 27) and the %B88 reply (line 7) disagree"},
+      {TestProfile("[bar]\nmaker = ACME\n[probe]\nnoise_um = 0.1\n"),
+       "profile t, line 27: the bar maker must be MOORE or WEBBER"},
+      {TestProfile("[bar]\nwidth = 0\n\n"), "profile t, line 27: the bar needs width > 0"},
+      {TestProfile("[bar]\nup = +Y\n[axis y]\nmax = -5\n"),
+       "profile t, line 27: the bar's axis, across and up directions must be three different "
+       "axes"},
+      {TestProfile("[axis y]\nmax = -5\n"), "profile t, line 27: [axis y] has min >= max"},
+      {TestProfile("[probe]\ntip_diameter = 0\n"),
+       "profile t, line 27: the tip diameter must be positive"},
+      {"[machine]\ndrive = dcc\n",
+       "profile t: the bar needs at least two faces ([bar] faces = count x pitch, or positions)"},
+      {"# nothing but comments\n\n", "profile t: the profile is empty (it sets no key)"},
+      {"", "profile t: the profile is empty (it sets no key)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseProfile(c.text, "t");
+      ADD_FAILURE() << c.message;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(ProfileTest, AProfilePathThatIsNoReadableFileSaysWhy) {
+  std::string reason;
+  EXPECT_FALSE(FindProfile(::testing::TempDir(), reason));
+  EXPECT_NE(reason.find("is a folder, not a profile file"), std::string::npos) << reason;
+  EXPECT_FALSE(FindProfile("/dev/null", reason));
+  EXPECT_NE(reason.find("is not a regular file"), std::string::npos) << reason;
+
+  const std::string empty = ::testing::TempDir() + "quillon_empty.profile";
+  std::ofstream{empty};
+  EXPECT_FALSE(FindProfile(empty, reason));
+  EXPECT_NE(reason.find("the profile is empty"), std::string::npos) << reason;
+  // A file this process may not read (root reads everything: then it only
+  // has to load or fail for its content, never as a missing machine).
+  ::chmod(empty.c_str(), 0);
+  FindProfile(empty, reason);
+  EXPECT_EQ(reason.find("No simulated machine"), std::string::npos) << reason;
+  if (::geteuid() != 0) {
+    EXPECT_NE(reason.find("cannot be read: Permission denied"), std::string::npos) << reason;
+  }
+  std::remove(empty.c_str());
 }
 
 TEST(ProfileTest, ErrorMapInterpolatesAndAddsItsTerms) {

@@ -58,6 +58,28 @@ TEST(OperatorConsoleTest, ScriptEndsTheRunOnAWrongKindOrWhenItRunsOut) {
   EXPECT_NE(s.err.str().find("line 1 (touch nowhere): no such feature"), std::string::npos);
 }
 
+TEST(OperatorConsoleTest, AByteOrderMarkIsNoPartOfTheFirstAnswer) {
+  Script s("\xEF\xBB\xBFY\r\n\xEF\xBB\xBFN\n");
+  EXPECT_EQ(s.console.Ask("Q1"), "Y");
+  EXPECT_EQ(s.console.Ask("Q2"), "\xEF\xBB\xBFN");  // only the file's first bytes are a mark
+  Script comment("\xEF\xBB\xBF# a comment first\n5\n");
+  EXPECT_EQ(comment.console.Ask("Q1"), "5");
+}
+
+TEST(OperatorConsoleTest, AHugeScriptLineIsCutInTheErrorMessage) {
+  // Multi-byte characters across the cut: the message keeps whole ones.
+  std::string huge = std::string(75, 'a');
+  for (int i = 0; i < (1 << 20); ++i) huge += "\xC3\xA9";
+  Script t(huge + "\n");
+  EXPECT_EQ(EndStatus([&] { t.console.Ask("Take a point", AnswerKind::kTouch); }),
+            kExitOperatorScript);
+  const std::string err = t.err.str();
+  EXPECT_LT(err.size(), 300u);
+  EXPECT_NE(err.find("line 1 (" + std::string(75, 'a') + "\xC3\xA9...): a point must be taken"),
+            std::string::npos)
+      << err;
+}
+
 TEST(OperatorConsoleTest, TerminalAsksAgainAndAnswersNulloptAtTheEnd) {
   std::istringstream in("touch face 1\nX\n");
   std::ostringstream out;

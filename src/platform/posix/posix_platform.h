@@ -86,4 +86,9 @@ std::string ExecutableFolder();
 // $XDG_CONFIG_HOME/quillon/registry.reg, else ~/.config/quillon/registry.reg).
 std::unique_ptr<Registry> OpenDefaultRegistry();
 
+// Replaces a file atomically (temporary file beside it, flushed, renamed
+// over it); what PosixPlatform::ReplaceFile does, for code without a
+// platform object.
+bool ReplaceFileAtomically(const std::string& path, const std::string& content, std::string& error);
+
 }  // namespace platform
