@@ -45,6 +45,7 @@ SessionResult RunSession(Session session, sim::OperatorConsole& console, std::os
       result.exit_status = end.exit_status;
     }
   }
+  if (session.on_end) session.on_end(*simulator);
   result.command_errors = simulator->command_errors();
   return result;
 }

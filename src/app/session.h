@@ -13,6 +13,10 @@
 #include "program/linearity_record.h"
 #include "sim/operator_console.h"
 
+namespace sim {
+class SimHost;
+}
+
 namespace app {
 
 struct Session {
@@ -25,6 +29,9 @@ struct Session {
   std::unique_ptr<platform::Registry> registry;  // null: the default hive
   // After each completed measurement (its final report written).
   std::function<void(platform::Platform&, const quillon::LinearityRecord&)> measurement_completed;
+  // Called when the run has ended, with the simulated machine as the run
+  // left it (its correction record, probe head, coordinates).
+  std::function<void(sim::SimHost&)> on_end;
 };
 
 struct SessionResult {

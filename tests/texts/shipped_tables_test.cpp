@@ -35,6 +35,7 @@ std::vector<std::int32_t> UsedIds() {
   add(164036, 164123);
   add(164125, 164144);
   add(164146, 164156);
+  add(164160, 164164);
   return ids;
 }
 
@@ -49,6 +50,7 @@ const std::map<std::int32_t, std::vector<std::string>>& Markers() {
       m[id] = {"?1?"};
     }
     m[164063] = m[164064] = m[164119] = {"?1?", "?2?"};
+    m[164161] = {"?1?"};
     m[164055] = {"?1?", "?2?", "?3?"};
     return m;
   }();
