@@ -65,4 +65,31 @@ TEST(TechnicianLoop, AWrittenScaleFactorRemovesTheAxisScaleError) {
   EXPECT_NEAR(corrected, certified, 1e-5);
 }
 
+// The last row of each final table of the report: distance, deviation.
+std::vector<std::string> LastRows(const std::vector<std::string>& report) {
+  std::vector<std::string> rows;
+  for (std::size_t i = 1; i < report.size(); ++i)
+    if (report[i].find("Range:") != std::string::npos) rows.push_back(report[i - 2]);
+  return rows;
+}
+
+TEST(TechnicianLoop, MeasureCorrectAndMeasureAgainThroughTheMenu) {
+  const std::string profile = e2e::ProfileFile("scale_loop", "demo", kScaleErrorOnly);
+  // X over 600 mm with the 20-face bar: faces 0 to 20, every second face,
+  // one run in millimetres, no temperature command.
+  const std::string measure = "1\n" + std::string(QUILLON_SOURCE_DIR) +
+                              "/examples/bars/moore20.dat\nLoop\nScale\nN\nX\n600\n1\nY\n"
+                              "0\n20\ntouch face 0\nN\n";
+  const e2e::Outcome o =
+      e2e::RunQuillon(profile, measure + "3\nN\nY\n0.999994\n\n\n"  // the X factor
+                                   + measure + "5\n");
+  ASSERT_EQ(o.status, host::kExitOk) << o.errors;
+  EXPECT_EQ(o.command_errors, 0);
+  const auto rows = LastRows(o.report);
+  ASSERT_EQ(rows.size(), 2u);
+  // 6 um/m over 508 mm reads 3.0 um long; after the correction, nothing.
+  EXPECT_EQ(rows[0], "  508.0          3.0");
+  EXPECT_EQ(rows[1], "  508.0          0.0");
+}
+
 }  // namespace
