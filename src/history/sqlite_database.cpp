@@ -5,7 +5,9 @@
 // log that the next opener rolls back.
 #include <sqlite3.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "history/database.h"
 
@@ -31,7 +33,7 @@ class SqliteDatabase : public Database {
     try {
       sqlite3_busy_timeout(db_, kBusyTimeoutMs);
       // Setting the journal mode also tells whether the file is a database.
-      Execute("PRAGMA journal_mode=WAL");
+      SwitchToWriteAheadLog();
       Execute("PRAGMA synchronous=FULL");
       Execute("PRAGMA foreign_keys=ON");
     } catch (...) {
@@ -69,6 +71,28 @@ class SqliteDatabase : public Database {
   }
 
  private:
+  // The write-ahead log is a property of the file: the first opener switches
+  // it on. The switch needs the database to itself, and SQLite answers
+  // "locked" at once, without its busy wait, while another process opens
+  // the new file at the same moment: retry for as long as the busy timeout.
+  void SwitchToWriteAheadLog() {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+      try {
+        if (AsText(Query("PRAGMA journal_mode").at(0).at(0)) == "wal") return;
+        Execute("PRAGMA journal_mode=WAL");
+        return;
+      } catch (const HistoryError&) {
+        const int code = sqlite3_errcode(db_);
+        if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) ||
+            std::chrono::steady_clock::now() >= deadline)
+          throw;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
   [[noreturn]] void Fail() const {
     throw HistoryError("history database " + path_ + ": " + sqlite3_errmsg(db_));
   }
