@@ -11,8 +11,8 @@
 #include "app/session.h"
 #include "config/config_command.h"
 #include "host/host_link.h"
+#include "platform/console/terminal_channel.h"
 #include "platform/posix/posix_platform.h"
-#include "platform/posix/terminal_channel.h"
 #include "platform/product.h"
 #include "sim/operator_console.h"
 

@@ -1,5 +1,5 @@
 // The string tables Quillon ships, loaded from the built libraries through
-// the POSIX platform: every text the program uses exists in every language
+// the system's platform: every text the program uses exists in every language
 // and has the shape its use needs.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 
 #include "platform/operator_channel.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/system_platform.h"
 #include "texts/string_table.h"
 
 namespace texts {
@@ -79,21 +79,23 @@ std::size_t Width(const std::string& text) {
   return n;
 }
 
-// The shipped tables of one language, read through the POSIX platform.
+// The shipped tables of one language, read through the system's platform.
 struct Shipped {
   explicit Shipped(std::int32_t locale) {
     table.InitStrings();
     table.SetLanguage(locale);
   }
   SilentChannel channel;
-  platform::PosixPlatform platform{channel, {"", false, QUILLON_BIN_DIR}};
+  std::unique_ptr<platform::Platform> system = platform::MakeSystemPlatform(
+      channel, {"", false, QUILLON_BIN_DIR, platform::DialogStyle::kConsole});
+  platform::Platform& platform = *system;
   StringTable table{platform};
 };
 
 class ShippedTablesTest : public ::testing::TestWithParam<std::int32_t> {
  protected:
   Shipped shipped_{GetParam()};
-  platform::PosixPlatform& platform_ = shipped_.platform;
+  platform::Platform& platform_ = shipped_.platform;
   StringTable& table_ = shipped_.table;
 };
 

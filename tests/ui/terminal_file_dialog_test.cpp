@@ -1,6 +1,6 @@
 // The terminal open-file dialog of the POSIX platform, with a scripted
 // operator, and the plain stream mode of the terminal channel.
-#include "platform/posix/terminal_file_dialog.h"
+#include "platform/console/terminal_file_dialog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/posix/terminal_channel.h"
+#include "platform/console/terminal_channel.h"
 
 namespace platform {
 namespace {

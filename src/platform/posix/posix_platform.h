@@ -12,16 +12,15 @@
 #include "platform/operator_channel.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
+#include "platform/system_platform.h"
 
 namespace platform {
 
 struct PosixLibraries;  // the loaded resource libraries
 
-struct PosixOptions {
-  std::string command_line;
-  bool started_by_host = false;
-  std::string app_folder;  // "" means: the folder of the running executable
-};
+// Dialogs are always held on the operator channel here: POSIX has no
+// dialog windows of its own.
+using PosixOptions = SystemOptions;
 
 class PosixPlatform : public Platform {
  public:
@@ -78,12 +77,5 @@ class PosixPlatform : public Platform {
   std::condition_variable changed_;
   std::deque<Queued> queue_;
 };
-
-// The folder of the running executable, without a trailing "/".
-std::string ExecutableFolder();
-
-// Opens the registry hive named by the environment (QUILLON_REGISTRY, else
-// $XDG_CONFIG_HOME/quillon/registry.reg, else ~/.config/quillon/registry.reg).
-std::unique_ptr<Registry> OpenDefaultRegistry();
 
 }  // namespace platform

@@ -1,12 +1,13 @@
-// The POSIX platform's message queue and its terminal dialogs.
-#include "platform/posix/posix_platform.h"
+// The system's platform (POSIX or Win32): its message queue, and its dialogs
+// held at the terminal.
+#include "platform/system_platform.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <thread>
 
-#include "platform/posix/terminal_channel.h"
+#include "platform/console/terminal_channel.h"
 
 namespace platform {
 namespace {
@@ -16,10 +17,12 @@ struct Terminal {
   std::istringstream in;
   std::ostringstream out;
   TerminalChannel channel;
-  PosixPlatform platform{channel, {"demo", false, "/opt/quillon"}};
+  std::unique_ptr<Platform> system =
+      MakeSystemPlatform(channel, {"demo", false, "/opt/quillon", DialogStyle::kConsole});
+  Platform& platform = *system;
 };
 
-TEST(PosixPlatformTest, AMessageFromAnotherThreadWakesAnEndlessWait) {
+TEST(SystemPlatformTest, AMessageFromAnotherThreadWakesAnEndlessWait) {
   Terminal t("");
   bool delivered = false;
   std::thread poster([&] { t.platform.PostMessage([&] { delivered = true; }); });
@@ -28,7 +31,7 @@ TEST(PosixPlatformTest, AMessageFromAnotherThreadWakesAnEndlessWait) {
   EXPECT_TRUE(delivered);
 }
 
-TEST(PosixPlatformTest, MessagesWaitUntilTheyAreDue) {
+TEST(SystemPlatformTest, MessagesWaitUntilTheyAreDue) {
   Terminal t("");
   int order = 0, first = 0, second = 0;
   t.platform.PostMessageAt(t.platform.TickCount() + 60'000, [&] { second = ++order; });
@@ -41,7 +44,7 @@ TEST(PosixPlatformTest, MessagesWaitUntilTheyAreDue) {
   EXPECT_GE(t.platform.TickCount(), deadline);
 }
 
-TEST(PosixPlatformTest, MessageBoxAnswersFromTheTerminal) {
+TEST(SystemPlatformTest, MessageBoxAnswersFromTheTerminal) {
   struct Case {
     std::string input;
     MessageButtons buttons;
@@ -71,7 +74,7 @@ TEST(PosixPlatformTest, MessageBoxAnswersFromTheTerminal) {
   }
 }
 
-TEST(PosixPlatformTest, InputBoxTakesTheLineThePresetOnEnterOrCancelsAtEndOfInput) {
+TEST(SystemPlatformTest, InputBoxTakesTheLineThePresetOnEnterOrCancelsAtEndOfInput) {
   Terminal t("  3 \r\n\n");
   EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "  3 ");
   EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "1");
@@ -79,7 +82,7 @@ TEST(PosixPlatformTest, InputBoxTakesTheLineThePresetOnEnterOrCancelsAtEndOfInpu
   EXPECT_NE(t.out.str().find("[Menu] Choice [1]"), std::string::npos);
 }
 
-TEST(PosixPlatformTest, KnowsItsOwnFolder) {
+TEST(SystemPlatformTest, KnowsItsOwnFolder) {
   Terminal t("");
   EXPECT_EQ(t.platform.AppFolder(), "/opt/quillon");
   EXPECT_FALSE(ExecutableFolder().empty());
