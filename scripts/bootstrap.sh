@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillon needs to build and test, and nothing
 # when they are all present. Safe to run again and again.
+#   scripts/bootstrap.sh            the Linux build (make test, make demo)
+#   scripts/bootstrap.sh windows    also the Windows build and Wine
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,16 @@ packages=(
   binutils-mingw-w64-x86-64
   cpp
 )
+
+# --- Windows: the mingw-w64 cross compiler and Wine, only when asked -------
+if [ "${1:-}" = "windows" ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix
+    wine64
+    googletest
+  )
+fi
+# ---------------------------------------------------------------------------
 
 missing=()
 for p in "${packages[@]}"; do

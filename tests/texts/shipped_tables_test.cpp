@@ -8,6 +8,7 @@
 
 #include "platform/operator_channel.h"
 #include "platform/system_platform.h"
+#include "support/program_text.h"
 #include "texts/string_table.h"
 
 namespace texts {
@@ -73,11 +74,7 @@ bool HasWord(const std::string& text, char letter) {
 }
 
 // Characters, not bytes: the German texts hold umlauts.
-std::size_t Width(const std::string& text) {
-  std::size_t n = 0;
-  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-  return n;
-}
+std::size_t Width(const std::string& text) { return test_support::CharacterCount(text); }
 
 // The shipped tables of one language, read through the system's platform.
 struct Shipped {
@@ -155,8 +152,8 @@ TEST(ShippedTablesTest, GermanIsGerman) {
   StringTable& table = shipped.table;
   EXPECT_EQ(table.GetText(164025), "Ja");
   EXPECT_EQ(table.GetText(164054), "Anzahl der Geradenpunkte (2 bis 10)");
-  EXPECT_NE(table.GetText(164061).find("gr\xC3\xB6\xC3\x9F"
-                                       "er"),
+  EXPECT_NE(table.GetText(164061).find(test_support::ProgramText("gr\xC3\xB6\xC3\x9F"
+                                                                 "er")),
             std::string::npos);
 }
 

@@ -57,8 +57,8 @@ class TerminalFileDialogTest : public ::testing::Test {
   }
 
   // Per process: CTest runs the tests of this suite in parallel.
-  fs::path root = fs::temp_directory_path() /
-                  ("quillon_file_dialog_test_" + std::to_string(::getpid()));
+  fs::path root =
+      fs::temp_directory_path() / ("quillon_file_dialog_test_" + std::to_string(::getpid()));
   FileDialogRequest request;
   ScriptedOperator op;
 };
@@ -94,8 +94,9 @@ TEST_F(TerminalFileDialogTest, APatternListsAgainAndAFolderOpensIt) {
 }
 
 TEST_F(TerminalFileDialogTest, AnAbsoluteNameIsTakenAsTypedAndAMissingFolderFallsBack) {
-  op.answers = {"/tmp/elsewhere/x.dat"};
-  EXPECT_EQ(Run(), "/tmp/elsewhere/x.dat");
+  const std::string elsewhere = (fs::temp_directory_path() / "elsewhere" / "x.dat").string();
+  op.answers = {elsewhere};
+  EXPECT_EQ(Run(), elsewhere);
   request.initial_dir = "";
   op.answers = {"y.dat"};
   EXPECT_EQ(Run(), (fs::current_path() / "y.dat").string());

@@ -1,0 +1,11 @@
+#include "support/special_files.h"
+
+namespace test_support {
+
+bool MakeNamedPipe(const std::string&) { return false; }
+
+std::string Device() { return "NUL"; }
+
+std::string UnreadableFile() { return ""; }
+
+}  // namespace test_support
