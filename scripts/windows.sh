@@ -78,6 +78,13 @@ case "$what" in
     cmake --build "$build" -j "$jobs"
     ;;
   test)
+    # quillon.exe must run with nothing but Windows' own libraries.
+    extra=$(x86_64-w64-mingw32-objdump -p "$build/bin/quillon.exe" | sed -n 's/^\tDLL Name: //p' |
+      grep -viE '^(kernel32|user32|advapi32|comdlg32|gdi32|msvcrt)\.dll$' || true)
+    if [ -n "$extra" ]; then
+      echo "windows: quillon.exe needs libraries Windows does not have: $extra" >&2
+      exit 1
+    fi
     wine_setup
     # The registry tests write under a key of their own and remove it.
     (cd "$build" && ctest --output-on-failure -j "$jobs")

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -80,6 +82,28 @@ TEST(SystemPlatformTest, InputBoxTakesTheLineThePresetOnEnterOrCancelsAtEndOfInp
   EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "1");
   EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "");
   EXPECT_NE(t.out.str().find("[Menu] Choice [1]"), std::string::npos);
+}
+
+TEST(SystemPlatformTest, ReplaceFileSwapsTheWholeFileOrLeavesItAlone) {
+  Terminal t("");
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "quillon-replace-test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "bar.dat").string();
+  std::string error;
+  ASSERT_TRUE(t.platform.ReplaceFile(file, "first\n", error)) << error;
+  ASSERT_TRUE(t.platform.ReplaceFile(file, "second\nline\n", error)) << error;
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "second\nline\n");
+  in.close();
+  // A folder that does not exist: an error, and nothing left behind.
+  EXPECT_FALSE(t.platform.ReplaceFile((folder / "none" / "x.dat").string(), "x", error));
+  EXPECT_FALSE(error.empty());
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 1);  // no temporary file stays
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SystemPlatformTest, KnowsItsOwnFolder) {

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <ctime>
@@ -30,44 +29,27 @@ Tick PosixPlatform::TickCount() {
 void PosixPlatform::PostMessage(Message message) { PostMessageAt(TickCount(), std::move(message)); }
 
 void PosixPlatform::PostMessageAt(Tick due, Message message) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back({due, std::move(message)});
-  }
+  queue_.Post(due, std::move(message));
+  // Taking the lock orders this post after a waiter's look at the queue, so
+  // the waiter is already waiting when it is notified.
+  { std::lock_guard lock(mutex_); }
   changed_.notify_all();
 }
 
 bool PosixPlatform::DeliverDue() {
-  bool delivered = false;
-  for (;;) {
-    Message message;
-    {
-      std::lock_guard lock(mutex_);
-      const Tick now = TickCount();
-      auto due = std::find_if(queue_.begin(), queue_.end(),
-                              [now](const Queued& q) { return q.due <= now; });
-      if (due == queue_.end()) return delivered;
-      message = std::move(due->message);
-      queue_.erase(due);
-    }
-    delivered = true;
-    message();  // outside the lock: a message may post or wait in turn
-  }
+  return queue_.DeliverDue([this] { return TickCount(); });
 }
 
 bool PosixPlatform::WaitForMessages(std::optional<Tick> deadline) {
   for (;;) {
     if (DeliverDue()) return true;
     std::unique_lock lock(mutex_);
-    std::optional<Tick> wake = deadline;
-    for (const auto& q : queue_) {
-      if (!wake || q.due < *wake) wake = q.due;
-    }
+    const std::uint64_t seen = queue_.posts();
+    const std::optional<Tick> wake = queue_.NextWake(deadline);
     const Tick now = TickCount();
     if (deadline && now >= *deadline) return false;
     if (wake && *wake <= now) continue;  // became due meanwhile
-    const std::size_t seen = queue_.size();
-    const auto changed = [&] { return queue_.size() != seen; };
+    const auto changed = [&] { return queue_.posts() != seen; };
     if (wake) {
       changed_.wait_for(lock, std::chrono::milliseconds(*wake - now), changed);
     } else {

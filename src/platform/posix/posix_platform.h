@@ -4,11 +4,11 @@
 #pragma once
 
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "platform/message_queue.h"
 #include "platform/operator_channel.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
@@ -62,10 +62,6 @@ class PosixPlatform : public Platform {
   OperatorChannel& channel() { return channel_; }
 
  private:
-  struct Queued {
-    Tick due;
-    Message message;
-  };
   bool DeliverDue();
 
   OperatorChannel& channel_;
@@ -73,9 +69,9 @@ class PosixPlatform : public Platform {
   std::unique_ptr<Registry> registry_;
   std::shared_ptr<PosixLibraries> libraries_;
 
-  std::mutex mutex_;
+  MessageQueue queue_;
+  std::mutex mutex_;  // held by the wait while it looks at the queue
   std::condition_variable changed_;
-  std::deque<Queued> queue_;
 };
 
 }  // namespace platform

@@ -23,41 +23,18 @@ void DispatchWindowMessages() {
 void Win32Platform::PostMessage(Message message) { PostMessageAt(TickCount(), std::move(message)); }
 
 void Win32Platform::PostMessageAt(Tick due, Message message) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back({due, std::move(message)});
-  }
+  queue_.Post(due, std::move(message));
   SetEvent(wake_event_);
 }
 
 bool Win32Platform::DeliverDue() {
-  bool delivered = false;
-  for (;;) {
-    Message message;
-    {
-      std::lock_guard lock(mutex_);
-      const Tick now = TickCount();
-      auto due = std::find_if(queue_.begin(), queue_.end(),
-                              [now](const Queued& q) { return q.due <= now; });
-      if (due == queue_.end()) return delivered;
-      message = std::move(due->message);
-      queue_.erase(due);
-    }
-    delivered = true;
-    message();  // outside the lock: a message may post or wait in turn
-  }
+  return queue_.DeliverDue([this] { return TickCount(); });
 }
 
 bool Win32Platform::WaitForMessages(std::optional<Tick> deadline) {
   for (;;) {
     if (DeliverDue()) return true;
-    std::optional<Tick> wake = deadline;
-    {
-      std::lock_guard lock(mutex_);
-      for (const auto& q : queue_) {
-        if (!wake || q.due < *wake) wake = q.due;
-      }
-    }
+    const std::optional<Tick> wake = queue_.NextWake(deadline);
     const Tick now = TickCount();
     if (deadline && now >= *deadline) return false;
     DWORD timeout = INFINITE;

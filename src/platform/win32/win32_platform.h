@@ -7,12 +7,10 @@
 // PostMessage.
 #pragma once
 
-#include <deque>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "platform/message_queue.h"
 #include "platform/operator_channel.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
@@ -63,10 +61,6 @@ class Win32Platform : public Platform {
   bool console_dialogs() const { return console_dialogs_; }
 
  private:
-  struct Queued {
-    Tick due;
-    Message message;
-  };
   bool DeliverDue();
 
   OperatorChannel& channel_;
@@ -74,8 +68,7 @@ class Win32Platform : public Platform {
   bool console_dialogs_ = true;
   std::unique_ptr<Registry> registry_;
 
-  std::mutex mutex_;
-  std::deque<Queued> queue_;
+  MessageQueue queue_;
   void* wake_event_ = nullptr;  // an auto-reset event, set by every post
 };
 
