@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap configure build test demo bench clean
+.PHONY: all bootstrap configure build test demo bench fuzz clean
 
 all: build
 
@@ -19,11 +19,21 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo needs only the program and its string-table libraries.
+demo: configure
+	@cmake --build $(BUILD) --target quillon -j $(JOBS)
 	@./scripts/demo.sh $(BUILD)
 
 bench: build
 	@./scripts/bench.sh $(BUILD)
+
+# libFuzzer targets, built with clang into their own folder and run
+# FUZZ_SECONDS each (skipped where clang or its libFuzzer is missing).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
+fuzz:
+	@./scripts/bootstrap.sh fuzz
+	@./scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillon needs to build and test, and nothing
-# when they are all present. Safe to run again and again.
-#   scripts/bootstrap.sh            the Linux build (make test, make demo)
-#   scripts/bootstrap.sh windows    also the Windows build and Wine
+# when they are all present. Safe to run again and again. With the argument
+# "fuzz" it adds clang and libFuzzer for the fuzz targets; with "windows" the
+# mingw-w64 cross compiler and Wine for the Windows build.
 set -euo pipefail
 
 packages=(
@@ -13,6 +13,11 @@ packages=(
   binutils-mingw-w64-x86-64
   cpp
 )
+
+# `scripts/bootstrap.sh fuzz` (make fuzz, CI): clang and its libFuzzer too.
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 # --- Windows: the mingw-w64 cross compiler and Wine, only when asked -------
 if [ "${1:-}" = "windows" ]; then

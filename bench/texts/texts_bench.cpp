@@ -34,7 +34,7 @@ void BM_FormatField(benchmark::State& state) {
   const auto values = Values();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(texts::FormatField(values[i++ & 255], "####0.000"));
+    benchmark::DoNotOptimize(texts::FormatField(values[i++ & 255], "####0.000", '.'));
   }
 }
 BENCHMARK(BM_FormatField);
@@ -57,7 +57,7 @@ void BM_FormatFieldVersusSnprintf(benchmark::State& state) {
   double field_ns = 0, snprintf_ns = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (double v : values) benchmark::DoNotOptimize(texts::FormatField(v, "####0.000"));
+    for (double v : values) benchmark::DoNotOptimize(texts::FormatField(v, "####0.000", '.'));
     const auto t1 = std::chrono::steady_clock::now();
     for (double v : values) {
       char buffer[32];

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "sim/profile.h"
 
@@ -88,6 +89,20 @@ std::string UsageText() {
          "\n"
          "Exit status: 0 orderly end, 2 failed start, 3 failure, 4 operator script\n"
          "ran out or gave an answer of the wrong kind.\n";
+}
+
+bool OpenOperatorScript(const std::string& path, std::ifstream& in, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "the operator script " + path + " is a folder";
+    return false;
+  }
+  in.open(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the operator script " + path;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace app

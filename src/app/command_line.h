@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,5 +26,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                                             std::string& error);
 
 std::string UsageText();
+
+// Opens the operator script at `path` into `in`; false with `error` set when
+// it cannot be opened or is a folder (whose lines would only "run out").
+// A pipe is taken: a script may come from another program.
+bool OpenOperatorScript(const std::string& path, std::ifstream& in, std::string& error);
 
 }  // namespace app

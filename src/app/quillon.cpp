@@ -12,8 +12,8 @@
 #include "config/config_command.h"
 #include "host/host_link.h"
 #include "platform/console/terminal_channel.h"
-#include "platform/posix/posix_platform.h"
 #include "platform/product.h"
+#include "platform/system_platform.h"
 #include "sim/operator_console.h"
 
 namespace {
@@ -31,8 +31,8 @@ int Run(const app::CommandLine& cl) {
     terminal = std::make_unique<platform::TerminalChannel>(std::cin, std::cout);
     console = std::make_unique<sim::OperatorConsole>(*terminal, std::cout);
   } else {
-    answers.open(cl.answers);
-    if (!answers) return Fail("cannot read the operator script " + cl.answers);
+    std::string error;
+    if (!app::OpenOperatorScript(cl.answers, answers, error)) return Fail(error);
     console = std::make_unique<sim::OperatorConsole>(answers, cl.answers, std::cout, std::cerr);
   }
   app::Session session;

@@ -3,10 +3,10 @@
 #include "config/config_command.h"
 
 #include <algorithm>
-#include <charconv>
 #include <ostream>
 
 #include "common/app_error.h"
+#include "config/locale_setting.h"
 #include "config/reg_entry.h"
 
 namespace config {
@@ -19,6 +19,8 @@ constexpr int kUsage = 2;
 
 // Longest text RegEntry::GetString reads back (its NUL makes 255 bytes).
 constexpr std::size_t kMaxText = 254;
+// Longest key name the registry holds.
+constexpr std::size_t kMaxKeyName = 255;
 
 void PrintUsage(std::ostream& out) {
   out << "usage: quillon config get <key> <value>\n"
@@ -38,10 +40,46 @@ bool SameText(const std::string& a, const std::string& b) {
                                             [&](char x, char y) { return fold(x) == fold(y); });
 }
 
-bool IsLocaleId(const std::string& text) {
-  std::int32_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
+bool HasLineBreak(const std::string& text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+}
+
+// The key path as the registry stores it: blanks around each name removed,
+// empty names (from doubled, leading or trailing backslashes) dropped, so
+// that " Common" and "A\\B\\" name the keys Common and A\B for every verb.
+// False with `why` for a name the registry cannot hold.
+bool NormalKeyPath(const std::string& path, std::string& normal, std::string& why) {
+  normal.clear();
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = std::min(path.find('\\', start), path.size());
+    std::string name = path.substr(start, end - start);
+    start = end + 1;
+    const std::size_t first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    if (HasLineBreak(name)) {
+      why = "a key name cannot hold a line break or a NUL character";
+      return false;
+    }
+    if (name.size() > kMaxKeyName) {
+      why = "a key name may hold at most " + std::to_string(kMaxKeyName) + " bytes";
+      return false;
+    }
+    normal += (normal.empty() ? "" : "\\") + name;
+  }
+  return true;
+}
+
+// Whether the open key has the value, whatever its length.
+bool HasValue(platform::Registry& registry, platform::RegKey key, const std::string& name) {
+  std::uint32_t size = 0;
+  return registry.QueryValue(key, name, nullptr, nullptr, &size) == platform::kRegSuccess;
+}
+
+std::string Because(const platform::Registry& registry) {
+  std::string problem = registry.Problem();
+  return problem.empty() ? "" : " (" + problem + ")";
 }
 
 int Get(RegEntry& entry, const std::string& key, const std::string& name, std::ostream& out,
@@ -56,8 +94,25 @@ int Get(RegEntry& entry, const std::string& key, const std::string& name, std::o
   return kOk;
 }
 
-int Set(RegEntry& entry, const std::string& key, const std::string& name, const std::string& text,
-        std::ostream& out, std::ostream& err) {
+int Unset(RegEntry& entry, platform::Registry& registry, const std::string& key,
+          const std::string& name, std::ostream& out, std::ostream& err) {
+  entry.OpenKey(key);  // removing a value creates no key
+  if (!HasValue(registry, entry.CurrentKey(), name)) {
+    out << key << "\\" << name << " was not set\n";
+    return kOk;
+  }
+  entry.SetString(name, "");
+  if (HasValue(registry, entry.CurrentKey(), name)) {
+    err << "quillon config: cannot remove " << key << "\\" << name << Because(registry) << "\n";
+    return kFailed;
+  }
+  out << key << "\\" << name << " removed\n";
+  return kOk;
+}
+
+int Set(RegEntry& entry, platform::Registry& registry, const std::string& key,
+        const std::string& name, const std::string& text, std::ostream& out, std::ostream& err) {
+  if (text.empty()) return Unset(entry, registry, key, name, out, err);
   if (text.size() > kMaxText) {
     err << "quillon config: a value may hold at most " << kMaxText << " bytes\n";
     return kUsage;
@@ -66,21 +121,35 @@ int Set(RegEntry& entry, const std::string& key, const std::string& name, const 
     err << "quillon config: a value cannot hold a NUL character\n";
     return kUsage;
   }
-  if (SameText(name, "DefaultLanguage") && !text.empty() && !IsLocaleId(text)) {
+  std::int32_t locale = 0;
+  if (SameText(name, "DefaultLanguage") &&
+      ParseWholeNumber(text, locale) != NumberStatus::kNumber) {
     err << "quillon config: DefaultLanguage must be a locale ID such as 1033 or 1031\n";
     return kUsage;
   }
-  if (text.empty()) {
-    entry.OpenKey(key);  // removing a value creates no key
-  } else {
-    entry.CreateKey(key);
-  }
+  entry.CreateKey(key);
   entry.SetString(name, text);
-  out << key << "\\" << name << (text.empty() ? " removed\n" : " = " + text + "\n");
+  out << key << "\\" << name << " = " << text << "\n";
   return kOk;
 }
 
-int List(RegEntry& entry, const std::string& key, std::ostream& out) {
+// How many items a listing left out: those from number `first` on, which
+// the 255-byte buffers of the listing could not take.
+std::uint32_t LeftOut(platform::Registry& registry, platform::RegKey key, std::uint32_t first,
+                      bool values) {
+  std::uint32_t count = 0;
+  for (std::uint32_t i = first;; ++i, ++count) {
+    char name[1];
+    std::uint32_t size = sizeof name;
+    platform::RegStatus status =
+        values ? registry.EnumValue(key, i, name, &size, nullptr, nullptr, nullptr)
+               : registry.EnumKey(key, i, name, &size);
+    if (status != platform::kRegSuccess && status != platform::kRegMoreData) return count;
+  }
+}
+
+int List(RegEntry& entry, platform::Registry& registry, const std::string& key, std::ostream& out,
+         std::ostream& err) {
   entry.OpenKey(key);
   std::vector<std::string> subkeys;
   entry.Query(subkeys);
@@ -90,7 +159,18 @@ int List(RegEntry& entry, const std::string& key, std::ostream& out) {
   for (std::int16_t i = 0; i < count; ++i) {
     out << (table[i][0].empty() ? "@" : table[i][0]) << "=" << table[i][1] << "\n";
   }
-  return kOk;
+  const std::uint32_t keys_left =
+      LeftOut(registry, entry.CurrentKey(), static_cast<std::uint32_t>(subkeys.size()), false);
+  const std::uint32_t values_left =
+      LeftOut(registry, entry.CurrentKey(), static_cast<std::uint32_t>(count), true);
+  if (keys_left + values_left == 0) return kOk;
+  auto count_of = [](std::uint32_t number, const char* what) {
+    return std::to_string(number) + " " + what + (number == 1 ? "" : "s");
+  };
+  err << "quillon config: " << count_of(keys_left, "key") << " and "
+      << count_of(values_left, "value")
+      << " not listed: the listing stops at a name or text longer than " << kMaxText << " bytes\n";
+  return kFailed;
 }
 
 }  // namespace
@@ -103,13 +183,23 @@ int RunConfigCommand(const std::vector<std::string>& args, platform::Registry& r
   }
   const std::string& verb = args[0];
   std::size_t n = args.size();
+  std::string key = "Common";
+  std::string why;
+  if (n > 1 && verb != "path" && !NormalKeyPath(args[1], key, why)) {
+    err << "quillon config: " << why << "\n";
+    return kUsage;
+  }
+  if (n > 2 && (verb == "get" || verb == "set" || verb == "unset") && HasLineBreak(args[2])) {
+    err << "quillon config: a value name cannot hold a line break or a NUL character\n";
+    return kUsage;
+  }
   RegEntry entry(registry);
-  std::string key_path = entry.DefaultRoot() + "\\" + (n > 1 ? args[1] : "Common");
+  std::string key_path = entry.DefaultRoot() + (key.empty() ? "" : "\\" + key);
   try {
-    if (verb == "get" && n == 3) return Get(entry, args[1], args[2], out, err);
-    if (verb == "set" && n == 4) return Set(entry, args[1], args[2], args[3], out, err);
-    if (verb == "unset" && n == 3) return Set(entry, args[1], args[2], "", out, err);
-    if (verb == "list" && n <= 2) return List(entry, n == 2 ? args[1] : "Common", out);
+    if (verb == "get" && n == 3) return Get(entry, key, args[2], out, err);
+    if (verb == "set" && n == 4) return Set(entry, registry, key, args[2], args[3], out, err);
+    if (verb == "unset" && n == 3) return Unset(entry, registry, key, args[2], out, err);
+    if (verb == "list" && n <= 2) return List(entry, registry, key, out, err);
     if (verb == "path" && n == 1) {
       std::string location = registry.Location();
       out << (location.empty() ? "(the registry has no file)" : location) << "\n";
@@ -124,11 +214,10 @@ int RunConfigCommand(const std::vector<std::string>& args, platform::Registry& r
         err << "quillon config: cannot create the key HKEY_LOCAL_MACHINE\\" << key_path;
         break;
       default:
-        err << "quillon config: cannot write the value";
+        err << "quillon config: cannot write the value " << key << "\\" << (n > 2 ? args[2] : "");
         break;
     }
-    std::string problem = registry.Problem();
-    err << (problem.empty() ? "" : " (" + problem + ")") << "\n";
+    err << Because(registry) << "\n";
     return kFailed;
   }
   err << "quillon config: unknown or incomplete command \"" << verb << "\"\n";

@@ -1,8 +1,10 @@
 // Block and skip control: the control words the agent handles itself, and
 // the skip file that decides which blocks a partial run executes.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string_view>
 
 #include "host/agent.h"
 #include "host/host_link.h"
@@ -30,12 +32,31 @@ constexpr std::size_t kMaxKeptLine = 4096;
 
 enum class LineResult { kLine, kEnd, kError };
 
+constexpr std::string_view kTypeExecute = "TYPE=EXECUTE";
+constexpr std::string_view kTypeSkip = "TYPE=SKIP";
+
+// One skip-file line as read. The type words are looked for in the whole
+// line, also beyond what is kept of it.
+struct SkipLine {
+  std::string text;
+  bool overlong = false;
+  bool type_execute = false;
+  bool type_skip = false;
+
+  // Empty once cut and trimmed; text beyond the kept part is not nothing.
+  bool empty() const { return text.empty() && !overlong; }
+};
+
 // Reads one line: upper-cased, cut at the first "!", trailing blanks and
 // tabs removed. Lines end at LF; a CR before it is dropped. A read that
 // fails is kError (the file buffer throws on an I/O error).
-LineResult ReadSkipLine(std::istream& in, std::string& line, bool& overlong) {
+LineResult ReadSkipLine(std::istream& in, SkipLine& skip_line) {
+  std::string& line = skip_line.text;
+  bool& overlong = skip_line.overlong;
   line.clear();
   overlong = false;
+  skip_line.type_execute = skip_line.type_skip = false;
+  std::string tail;  // the last characters, upper-cased, for the type words
   bool any = false;
   bool in_comment = false;
   std::streambuf* buffer = in.rdbuf();
@@ -57,6 +78,11 @@ LineResult ReadSkipLine(std::istream& in, std::string& line, bool& overlong) {
       in_comment = true;
       continue;
     }
+    if (tail.size() == kTypeExecute.size()) tail.erase(0, 1);
+    tail += static_cast<char>(std::toupper(c));  // the same rule as Upper
+    const std::string_view seen(tail);
+    if (seen.ends_with(kTypeExecute)) skip_line.type_execute = true;
+    if (seen.ends_with(kTypeSkip)) skip_line.type_skip = true;
     if (line.size() < kMaxKeptLine) {
       line.push_back(static_cast<char>(c));
     } else if (c != ' ' && c != '\t' && c != '\r') {
@@ -139,27 +165,26 @@ bool Agent::ReadSkipFile(const std::string& sName) {
     return false;
   }
 
-  std::string line;
-  bool overlong = false;
+  SkipLine skip_line;
+  const std::string& line = skip_line.text;
   LineResult result;
-  while ((result = ReadSkipLine(in, line, overlong)) == LineResult::kLine && line.empty()) {
+  while ((result = ReadSkipLine(in, skip_line)) == LineResult::kLine && skip_line.empty()) {
   }
   if (result == LineResult::kError || in.bad()) {
     DisplayFcsError("Init", kErrCannotRead);
     return false;
   }
   const bool has_type = result == LineResult::kLine;
-  if (has_type && line.find("TYPE=EXECUTE") != std::string::npos) state_.bExecuteList = true;
-  if (has_type && line.find("TYPE=SKIP") != std::string::npos) state_.bExecuteList = false;
-  if (!has_type || (line.find("TYPE=EXECUTE") == std::string::npos &&
-                    line.find("TYPE=SKIP") == std::string::npos)) {
+  if (has_type && skip_line.type_execute) state_.bExecuteList = true;
+  if (has_type && skip_line.type_skip) state_.bExecuteList = false;
+  if (!has_type || (!skip_line.type_execute && !skip_line.type_skip)) {
     DisplayFcsError("Init", kErrNoType);
     return false;
   }
 
-  while ((result = ReadSkipLine(in, line, overlong)) == LineResult::kLine) {
-    if (line.empty()) continue;
-    if (overlong || line.size() > kMaxBlockName) {
+  while ((result = ReadSkipLine(in, skip_line)) == LineResult::kLine) {
+    if (skip_line.empty()) continue;
+    if (skip_line.overlong || line.size() > kMaxBlockName) {
       DisplayFcsError("Init", kErrNameTooLong);
       return false;
     }

@@ -38,10 +38,12 @@ void HostLink::ConnectToHost() {
         EndAtOnce(kExitStartFailed);
       }
     }
+    // The time is judged after each wait: an Initialize that arrives once
+    // the limit has passed is too late, even though it attached the agent.
     const platform::Tick start = platform_.TickCount();
     while (!gAgent) {
-      if (platform_.TickCount() - start > kInitializeTimeoutMs) EndAtOnce(kExitStartFailed);
       platform_.WaitForMessages(start + kInitializeTimeoutMs + 1);
+      if (platform_.TickCount() - start > kInitializeTimeoutMs) EndAtOnce(kExitStartFailed);
     }
   } catch (const std::exception& error) {
     MessageBoxRequest box;

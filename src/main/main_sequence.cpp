@@ -2,15 +2,16 @@
 
 #include <string>
 
+#include "host/host_link.h"
 #include "host/text_util.h"
 #include "main/machine_identification.h"
 #include "main/menu_prompt.h"
-#include "program/program.h"
 #include "platform/product.h"
 #include "procedures/axis_measurement/measure_axis_linearity.h"
 #include "procedures/bar_editor/edit_step_bar_data.h"
 #include "procedures/compensation/update_compensation.h"
 #include "procedures/probe_setup/set_up_probe_head.h"
+#include "program/program.h"
 
 namespace quillon {
 
@@ -62,6 +63,8 @@ void Main(Program& program) {
   if (program.strings.LoadText(kTextCheck) != kStringTableCheck) {
     Show(program, kStringTableError);
     program.strings.CloseStrings();
+    // The run did not do what it was started for: say so to the caller.
+    program.link.exit_status = host::kExitFailure;
     program.link.EndProgram();
   }
 

@@ -31,12 +31,15 @@ std::string FitField(const std::string& formatted, bool negative, const std::str
 }  // namespace
 
 std::string FormatIntegerField(std::int32_t value, const std::string& template_text) {
-  const std::string formatted = texts::FormatNumber(value, WithoutLeadingBlanks(template_text));
+  const std::string formatted =
+      texts::FormatNumber(value, WithoutLeadingBlanks(template_text), '.');
   return FitField(formatted, value < 0, template_text, false);
 }
 
-std::string FormatRealField(double value, const std::string& template_text) {
-  const std::string formatted = texts::FormatNumber(value, WithoutLeadingBlanks(template_text));
+std::string FormatRealField(double value, const std::string& template_text,
+                            char decimal_separator) {
+  const std::string formatted =
+      texts::FormatNumber(value, WithoutLeadingBlanks(template_text), decimal_separator);
   return FitField(formatted, !formatted.empty() && formatted[0] == '-', template_text, true);
 }
 

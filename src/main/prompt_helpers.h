@@ -15,9 +15,10 @@ namespace quillon {
 // too long for the field becomes a row of "*" as wide as the field, led by
 // "-" for a negative value.
 std::string FormatIntegerField(std::int32_t value, const std::string& template_text);
-// The same for a double; the "*" row keeps a "." where the template has its
-// first ".".
-std::string FormatRealField(double value, const std::string& template_text);
+// The same for a double, written with `decimal_separator` (the platform's
+// regional one); the "*" row keeps a "." where the template has its first
+// ".".
+std::string FormatRealField(double value, const std::string& template_text, char decimal_separator);
 
 // Degrees to radians with the factor 0.0174532925199433 (one unit in the
 // last place above pi/180), kept so that results match earlier releases.

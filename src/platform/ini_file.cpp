@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <string_view>
+
+#include "platform/posix/regular_file.h"
 
 namespace platform {
 namespace {
@@ -11,6 +12,9 @@ namespace {
 // Lines longer than this are not meaningful in a profile; the rest of such a
 // line is skipped so that a huge or binary file cannot exhaust memory.
 constexpr std::size_t kMaxLine = 64 * 1024;
+
+// A profile larger than this reads as missing.
+constexpr std::size_t kMaxFile = 16 * 1024 * 1024;
 
 std::string_view Trim(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -26,16 +30,14 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
          });
 }
 
-bool ReadLine(std::istream& in, std::string& line) {
-  line.clear();
-  char c;
-  bool any = false;
-  while (in.get(c)) {
-    any = true;
-    if (c == '\n') return true;
-    if (line.size() < kMaxLine) line.push_back(c);
-  }
-  return any;
+// Takes the next line of `rest` (without its "\n") into `line`, cut to
+// kMaxLine characters; false when nothing is left.
+bool NextLine(std::string_view& rest, std::string_view& line) {
+  if (rest.empty()) return false;
+  const std::size_t end = rest.find('\n');
+  line = rest.substr(0, std::min(end, kMaxLine));
+  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  return true;
 }
 
 std::string Cut(std::string value, std::size_t buffer_size) {
@@ -49,14 +51,20 @@ std::string Cut(std::string value, std::size_t buffer_size) {
 std::string ReadPrivateProfileString(const std::string& file, const std::string& section,
                                      const std::string& key, const std::string& default_value,
                                      std::size_t buffer_size) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Cut(default_value, buffer_size);
+  // Only a regular file is read: a pipe, a device or a folder (which could
+  // block in open or never end) reads as a missing file.
+  std::string content;
+  int error_number = 0;
+  if (ReadRegularFile(file, kMaxFile, content, error_number) != FileRead::kRead) {
+    return Cut(default_value, buffer_size);
+  }
 
   const std::string_view wanted_section = Trim(section);
   const std::string_view wanted_key = Trim(key);
   bool in_section = false;
-  std::string line;
-  while (ReadLine(in, line)) {
+  std::string_view rest = content;
+  std::string_view line;
+  while (NextLine(rest, line)) {
     const std::string_view text = Trim(line);
     if (text.empty() || text.front() == ';') continue;
     if (text.front() == '[') {

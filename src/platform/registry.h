@@ -24,6 +24,7 @@ inline constexpr RegStatus kRegMoreData = 234;
 inline constexpr RegStatus kRegNoMoreItems = 259;
 inline constexpr RegStatus kRegBadDatabase = 1009;  // the store cannot be read
 inline constexpr RegStatus kRegKeyDeleted = 1018;   // the open key was deleted
+inline constexpr RegStatus kRegNoResources = 1450;  // the store would grow past its limit
 
 inline constexpr std::uint32_t kKeyReadWrite = 0x2001F;  // KEY_READ | KEY_WRITE
 
@@ -51,8 +52,8 @@ class Registry {
   virtual RegStatus CloseKey(RegKey key) = 0;
 
   // Reads a value's type and raw data (text values include their NUL).
-  virtual RegStatus QueryValue(RegKey key, const std::string& name, std::uint32_t* type,
-                               char* data, std::uint32_t* size) = 0;
+  virtual RegStatus QueryValue(RegKey key, const std::string& name, std::uint32_t* type, char* data,
+                               std::uint32_t* size) = 0;
   // Reads the default value of `subkey` as text (RegQueryValueA).
   virtual RegStatus QueryDefaultValue(RegKey key, const std::string& subkey, char* data,
                                       std::uint32_t* size) = 0;
@@ -65,9 +66,8 @@ class Registry {
   // Enumeration by index, in a stable order.
   virtual RegStatus EnumKey(RegKey key, std::uint32_t index, char* name,
                             std::uint32_t* name_size) = 0;
-  virtual RegStatus EnumValue(RegKey key, std::uint32_t index, char* name,
-                              std::uint32_t* name_size, std::uint32_t* type, char* data,
-                              std::uint32_t* data_size) = 0;
+  virtual RegStatus EnumValue(RegKey key, std::uint32_t index, char* name, std::uint32_t* name_size,
+                              std::uint32_t* type, char* data, std::uint32_t* data_size) = 0;
 
   // For messages to the operator: where the registry is kept ("" when it
   // has no file of its own), and why it cannot be read or why the last

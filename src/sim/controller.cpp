@@ -145,8 +145,10 @@ void Controller::Dialogue(const std::string& line) {
     case '7':
       return io_.Report(text);
     case '2':
-    case '5':
       replies_.s0d = io_.AskText(text);
+      return;
+    case '5':
+      replies_.s0d = io_.AskYesNo(text);
       return;
     case '3':
       replies_.s7 = io_.AskNumber(text, true);
@@ -243,13 +245,15 @@ void Controller::ByHand(const std::string& prompt, const std::function<bool(Vec3
   TakePoint(centre);
 }
 
-void Controller::MoveTo(Vec3 target) {
+void Controller::MoveTo(Vec3 target, const std::string& command) {
   for (int axis = 0; axis < 3; ++axis) {
     const auto& a = profile_.axes[axis];
     if (target[axis] < a.min_mm || target[axis] > a.max_mm)
       Refuse(std::string("target outside the travel of ") + static_cast<char>('X' + axis) + " (" +
              FormatNumber(target[axis]) + " mm)");
   }
+  if (const auto body = bar_.Obstruction(probe_, target, radius_))
+    Refuse("collision: " + command + " passes through " + *body);
   probe_ = target;
   machine_ms_ += profile_.move_time_ms;
 }
@@ -275,7 +279,7 @@ void Controller::Am(const std::string& a) {
     const double value = Number(item.substr(incremental ? 2 : 1), "a position");
     target[axis] = incremental ? target[axis] + value : value;
   }
-  MoveTo(frames_.frame().ToMachine(target));
+  MoveTo(frames_.frame().ToMachine(target), "AM " + a);
 }
 
 void Controller::Tc(const std::string& a) {
@@ -285,9 +289,15 @@ void Controller::Tc(const std::string& a) {
   if (distance == 0) Refuse("a touch needs a distance");
   if (!profile_.dcc) return ByHand("Take a point (TC " + a + ")");
   const Vec3 direction = (distance > 0 ? 1.0 : -1.0) * frames_.frame().axes[axis];
+  const std::string command = "TC " + a;
+  if (const auto body = bar_.Obstruction(probe_, probe_, radius_))
+    Refuse("collision: " + command + " starts inside " + *body);
   const auto contact = bar_.FirstContact(probe_, direction, radius_, std::fabs(distance));
+  const Vec3 end = contact ? contact->centre : probe_ + std::fabs(distance) * direction;
+  if (const auto body = bar_.Obstruction(probe_, end, radius_))
+    Refuse("collision: " + command + " passes through " + *body);
   if (!contact) Refuse("no surface within " + FormatNumber(std::fabs(distance)) + " mm");
-  MoveTo(contact->centre);
+  MoveTo(contact->centre, command);
   machine_ms_ += profile_.touch_time_ms - profile_.move_time_ms;
   TakePoint(contact->centre);
   const Vec3 back = probe_ - back_off_ * direction;
@@ -295,6 +305,35 @@ void Controller::Tc(const std::string& a) {
   for (int i = 0; i < 3; ++i)
     inside = inside && back[i] >= profile_.axes[i].min_mm && back[i] <= profile_.axes[i].max_mm;
   if (inside) probe_ = back;
+}
+
+bool Controller::MoveBar(int face, int to, std::string& done, std::string& why) {
+  const int last = bar_.face_count();
+  if (face < 0 || face > last || to < 0 || to > last) {
+    why = "the bar has faces 0 to " + std::to_string(last);
+    return false;
+  }
+  const double along = bar_.FaceU(to) - bar_.FaceU(face);
+  for (const Vec3& corner : bar_.Corners(along)) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const auto& a = profile_.axes[axis];
+      if (corner[axis] < a.min_mm || corner[axis] > a.max_mm) {
+        why = std::string("the bar would leave the travel of ") + static_cast<char>('X' + axis);
+        return false;
+      }
+    }
+  }
+  // The probe stands still while the bar slides past it; on a manual
+  // machine the operator lifts it clear by hand.
+  if (profile_.dcc && bar_.BodyInPath(probe_, probe_ - along * bar_.along(), radius_)) {
+    why = "the bar would run into the probe: move the probe clear of the bar first";
+    return false;
+  }
+  bar_.Shift(along);
+  done = "The bar is moved " + FormatNumber(std::round(along * 1e4) / 1e4) +
+         " mm along its length: face " + std::to_string(face) + " stands where face " +
+         std::to_string(to) + " stood.";
+  return true;
 }
 
 // --- Datums and frames --------------------------------------------------------
@@ -511,7 +550,7 @@ void Controller::Ch(const std::string& a) {
 
 void Controller::Mn(const std::string& a) {
   NoArgument(a);
-  if (profile_.dcc) MoveTo(profile_.park);
+  if (profile_.dcc) MoveTo(profile_.park, "MN");
 }
 
 void Controller::Ah(const std::string& a) {

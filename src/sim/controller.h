@@ -34,6 +34,8 @@ class ControllerIo {
   virtual void Report(const std::string& line) = 0;
   // A typed answer, taken literally.
   virtual std::string AskText(const std::string& prompt) = 0;
+  // "Y" or "N" exactly; anything else is asked again.
+  virtual std::string AskYesNo(const std::string& prompt) = 0;
   // A number; anything else is asked again.
   virtual double AskNumber(const std::string& prompt, bool integer) = 0;
   // A point taken by hand: asks until `accept` takes the touch words (the
@@ -67,6 +69,11 @@ class Controller {
   Vec3 probe() const { return probe_; }  // true probe centre, machine mm
   // Machine time used since the last call, in ms.
   std::int64_t TakeMachineTime();
+  // The operator moves the bar along its length so that face `face` stands
+  // where face `to` stood. False with `why` set when the faces do not exist,
+  // the bar would leave the machine travel, or (motor-driven) it would run
+  // into the probe; `done` describes the move otherwise.
+  bool MoveBar(int face, int to, std::string& done, std::string& why);
   // The axis correction record, as the last "#>SB2," stored it.
   const std::optional<std::string>& correction_record() const { return correction_; }
 
@@ -83,7 +90,9 @@ class Controller {
   Vec3 RegisterPoint() const;  // the last point, machine coordinates
   void SetRegister(Vec3 machine);
   void ByHand(const std::string& prompt, const std::function<bool(Vec3)>& check = nullptr);
-  void MoveTo(Vec3 target);
+  // Moves the probe straight to `target`; `command` names the move in a
+  // collision.
+  void MoveTo(Vec3 target, const std::string& command);
   template <typename Change>
   void ChangeFrame(Change change);
 

@@ -3,6 +3,7 @@
 // or an operator script that answers each question with its next line.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@ namespace sim {
 // Exit status when the operator script ends, or gives a line of the wrong
 // kind, while a question is open.
 inline constexpr int kExitOperatorScript = 4;
+
+// Carries out the operator's "move bar face `face` to `to`": true with
+// `done` describing it, or false with `why` set when it is refused.
+using BarMover = std::function<bool(int face, int to, std::string& done, std::string& why)>;
 
 class OperatorConsole : public platform::OperatorChannel {
  public:
@@ -30,7 +35,8 @@ class OperatorConsole : public platform::OperatorChannel {
   void Show(const std::string& text) override;
   // A script ends the run (platform::ProgramEnd) when it has no line left or
   // its line is not of the kind asked; the terminal asks again, and answers
-  // nullopt when its input ends.
+  // nullopt when its input ends. An action line ("move bar ...") met on the
+  // way is carried out and answers nothing: the question is asked again.
   std::optional<std::string> Ask(const std::string& prompt,
                                  platform::AnswerKind kind = platform::AnswerKind::kText,
                                  const std::string& folder = "") override;
@@ -40,11 +46,19 @@ class OperatorConsole : public platform::OperatorChannel {
   // Input ended while the host was asking: ends the run.
   [[noreturn]] void InputEnded(const std::string& prompt);
 
+  // Who moves the bar on the table; without one, "move bar" is refused.
+  void set_bar_mover(BarMover mover) { bar_mover_ = std::move(mover); }
+
   bool scripted() const { return !script_name_.empty(); }
   bool Interactive() const override { return !scripted(); }
 
  private:
   [[noreturn]] void EndRun(const std::string& message);
+  // The next line from the script or the plain terminal; nullopt at the end
+  // of the terminal's input.
+  std::optional<std::string> ReadLine(const std::string& prompt);
+  // Carries out `line` when it is an action; false when it is none.
+  bool CarryOutAction(const std::string& line);
 
   std::istream& in_;
   std::ostream& out_;
@@ -53,10 +67,15 @@ class OperatorConsole : public platform::OperatorChannel {
   std::string script_name_;
   int line_number_ = 0;
   std::string last_line_;
+  BarMover bar_mover_;
 };
 
 // True when `line` is a touch ("touch" and the feature); `words` gets the
 // feature.
 bool IsTouch(const std::string& line, std::string* words = nullptr);
+
+// The faces of "move bar face A to B" (or "... to face B"); nullopt when
+// `line` is not of that form.
+std::optional<std::pair<int, int>> ParseBarMove(const std::string& line);
 
 }  // namespace sim

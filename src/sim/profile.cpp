@@ -1,8 +1,12 @@
 #include "sim/profile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <numbers>
 #include <sstream>
 #include <stdexcept>
@@ -38,8 +42,29 @@ class Parser {
  public:
   explicit Parser(const std::string& name) : name_(name) {}
 
-  [[noreturn]] void Fail(const std::string& why) const {
-    throw std::runtime_error("profile " + name_ + ", line " + std::to_string(line_) + ": " + why);
+  [[noreturn]] void Fail(const std::string& why) const { FailAtLine(line_, why); }
+
+  [[noreturn]] void FailAtLine(int line, const std::string& why) const {
+    if (line <= 0) throw std::runtime_error("profile " + name_ + ": " + why);
+    throw std::runtime_error("profile " + name_ + ", line " + std::to_string(line) + ": " + why);
+  }
+
+  // A check of the whole profile fails at the line of the key at fault: of
+  // the keys named ("section.key"), the one set last in the file. Without
+  // any of them the message names no line.
+  // " (line N)" for a key set on line N, "" for one left at its default.
+  std::string OnLine(const std::string& key) const {
+    const auto it = key_lines_.find(key);
+    return it == key_lines_.end() ? "" : " (line " + std::to_string(it->second) + ")";
+  }
+
+  [[noreturn]] void FailAt(std::initializer_list<std::string> keys, const std::string& why) const {
+    int line = 0;
+    for (const std::string& key : keys) {
+      if (const auto it = key_lines_.find(key); it != key_lines_.end())
+        line = std::max(line, it->second);
+    }
+    FailAtLine(line, why);
   }
 
   double Number(const std::string& v) const {
@@ -183,22 +208,34 @@ class Parser {
 
   void Check(const MachineProfile& p) {
     const BarProfile& b = p.bar;
-    if (b.positions.size() < 2) Fail("the bar needs at least two faces");
-    if (b.deviations_um.size() > b.positions.size()) Fail("more deviations than faces");
+    if (b.positions.size() < 2)
+      FailAt({"bar.faces", "bar.positions"},
+             "the bar needs at least two faces ([bar] faces = count x pitch, or positions)");
+    if (b.deviations_um.size() > b.positions.size())
+      FailAt({"bar.deviations_um"}, "more deviations than faces");
     if (b.axis == b.across || b.axis == b.up || b.across == b.up)
-      Fail("the bar's axis, across and up directions must be three different axes");
-    if (b.width <= 0 || b.top <= 0 || b.bottom >= 0)
-      Fail("the bar needs width > 0, top > 0 and bottom < 0");
+      FailAt({"bar.axis", "bar.across", "bar.up"},
+             "the bar's axis, across and up directions must be three different axes");
+    if (b.width <= 0) FailAt({"bar.width"}, "the bar needs width > 0");
+    if (b.top <= 0) FailAt({"bar.top"}, "the bar needs top > 0");
+    if (b.bottom >= 0) FailAt({"bar.bottom"}, "the bar needs bottom < 0");
     if (!(b.side > 0 ? b.side - b.width < 0 : b.side + b.width > 0))
-      Fail("the probing line (bar Y = 0) must lie inside the bar");
-    if (b.maker != "MOORE" && b.maker != "WEBBER") Fail("the bar maker must be MOORE or WEBBER");
+      FailAt({"bar.side", "bar.width"}, "the probing line (bar Y = 0) must lie inside the bar");
+    if (b.maker != "MOORE" && b.maker != "WEBBER")
+      FailAt({"bar.maker"}, "the bar maker must be MOORE or WEBBER");
     if (const auto it = p.replies.find("%B88"); it != p.replies.end())
       if ((it->second.size() > 1 && it->second[1] == '1') != p.dcc)
-        Fail("the drive and the %B88 reply disagree");
-    for (const auto& a : p.axes)
-      if (a.min_mm >= a.max_mm) Fail("an axis has min >= max");
-    if (p.tip_diameter <= 0 || p.sphere_diameter <= 0 || p.noise_um < 0)
-      Fail("tip and sphere diameters must be positive, noise not negative");
+        FailAt({"machine.drive", "controller.%B88"}, "the drive" + OnLine("machine.drive") +
+                                                         " and the %B88 reply" +
+                                                         OnLine("controller.%B88") + " disagree");
+    for (int axis = 0; axis < 3; ++axis) {
+      if (p.axes[axis].min_mm < p.axes[axis].max_mm) continue;
+      const std::string section = std::string("axis ") + static_cast<char>('x' + axis);
+      FailAt({section + ".min", section + ".max"}, "[" + section + "] has min >= max");
+    }
+    if (p.tip_diameter <= 0) FailAt({"probe.tip_diameter"}, "the tip diameter must be positive");
+    if (p.sphere_diameter <= 0) FailAt({"sphere.diameter"}, "the sphere diameter must be positive");
+    if (p.noise_um < 0) FailAt({"probe.noise_um"}, "the noise must not be negative");
   }
 
   MachineProfile Parse(const std::string& text) {
@@ -206,6 +243,7 @@ class Parser {
     p.name = name_;
     std::istringstream in(text);
     std::string raw, section;
+    bool any_key = false;
     while (std::getline(in, raw)) {
       ++line_;
       const std::string t = Trim(raw);
@@ -218,8 +256,12 @@ class Parser {
       }
       const auto eq = t.find('=');
       if (eq == std::string::npos || section.empty()) Fail("expected key = value in a section");
-      Set(p, section, Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)));
+      const std::string key = Trim(t.substr(0, eq));
+      Set(p, section, key, Trim(t.substr(eq + 1)));
+      key_lines_[section + "." + key] = line_;
+      any_key = true;
     }
+    if (!any_key) FailAtLine(0, "the profile is empty (it sets no key)");
     Check(p);
     return p;
   }
@@ -227,6 +269,7 @@ class Parser {
  private:
   std::string name_;
   int line_ = 0;
+  std::map<std::string, int> key_lines_;  // "section.key" -> line it was last set on
 };
 
 }  // namespace
@@ -245,16 +288,33 @@ std::optional<MachineProfile> FindProfile(const std::string& key, std::string& r
   try {
     for (const auto& [name, text] : BuiltInProfiles())
       if (name == key) return ParseProfile(text, name);
-    std::ifstream file(key);
-    if (!file) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(key, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
       std::string names;
       for (const auto& n : BuiltInProfileNames()) names += (names.empty() ? "" : ", ") + n;
       reason = "No simulated machine is called '" + key + "' (built in: " + names +
                ") and no profile file has that path.";
       return std::nullopt;
     }
+    if (ec) {
+      reason = "The profile file " + key + " cannot be read: " + ec.message() + ".";
+      return std::nullopt;
+    }
+    // A pipe or a device could block the open or never end.
+    if (!std::filesystem::is_regular_file(status)) {
+      reason = "The profile " + key + " is " +
+               (std::filesystem::is_directory(status) ? "a folder" : "not a regular file") +
+               ", not a profile file.";
+      return std::nullopt;
+    }
+    std::ifstream file(key, std::ios::binary);
     std::ostringstream text;
-    text << file.rdbuf();
+    if (file) text << file.rdbuf();
+    if (!file.is_open() || file.bad()) {
+      reason = "The profile file " + key + " cannot be read: " + std::strerror(errno) + ".";
+      return std::nullopt;
+    }
     return ParseProfile(text.str(), key);
   } catch (const std::runtime_error& e) {
     reason = e.what();

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "common/app_error.h"
+#include "platform/registry.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -12,6 +13,7 @@ namespace sim {
 namespace {
 constexpr char kProcess[] = "Quillon simulator";
 constexpr std::int32_t kHandle = 1;
+constexpr char kCommonKeyPath[] = "SOFTWARE\\Corvane\\Common";
 }  // namespace
 
 SimHost::SimHost(platform::Platform& platform, host::ObjectRegistry& objects,
@@ -24,6 +26,15 @@ void SimHost::Register() {
                               [self] { return std::shared_ptr<host::HostServer>(self.lock()); });
   objects_.RegisterDataObject(host::kDataObjectProgId,
                               [self] { return std::shared_ptr<host::DataObject>(self.lock()); });
+  // The console may outlive this host, so it reaches the host weakly.
+  console_.set_bar_mover([self](int face, int to, std::string& done, std::string& why) {
+    const auto host = self.lock();
+    if (!host || !host->controller_) {
+      why = "no machine is attached";
+      return false;
+    }
+    return host->controller_->MoveBar(face, to, done, why);
+  });
 }
 
 bool SimHost::Load(const std::string& key, std::string& error_text) {
@@ -44,8 +55,28 @@ void SimHost::CreateAgent(const std::string& prog_id, const std::string& command
       host->Display("The host cannot create " + prog_id + ": " + e.description());
       return;
     }
-    host->agent_->Initialize(host, command_line);
+    if (!host->agent_->Initialize(host, command_line)) host->ExplainFailedInitialize();
   });
+}
+
+void SimHost::ExplainFailedInitialize() {
+  agent_.reset();
+  Display("The host could not attach the agent: its Initialize failed.");
+  if (options_.language != 0) return;
+  // Language 0 sends the agent to the registry for its language; that is
+  // the one thing here a user can get wrong.
+  platform::Registry& registry = platform_.registry();
+  platform::RegKey key = 0;
+  const bool opened = registry.OpenKey(platform::kHkeyLocalMachine, kCommonKeyPath,
+                                       platform::kKeyReadWrite, &key) == platform::kRegSuccess;
+  if (opened) registry.CloseKey(key);
+  const std::string problem = registry.Problem();
+  std::string why = opened ? "the value DefaultLanguage of the key Common is not a locale number"
+                           : "the registry has no key Common";
+  if (!problem.empty()) why += " (" + problem + ")";
+  Display("With language 0 the agent takes its language from the registry, but " + why +
+          ". Set it with: quillon config set Common DefaultLanguage 1033 (or start without "
+          "--language 0).");
 }
 
 bool SimHost::StartAgent(const std::string& machine_key, const std::string& agent_prog_id,
@@ -165,6 +196,16 @@ std::string SimHost::AskText(const std::string& prompt) {
   const auto answer = console_.Ask(prompt);
   if (!answer) console_.InputEnded(prompt);
   return *answer;
+}
+
+std::string SimHost::AskYesNo(const std::string& prompt) {
+  // The host takes exactly "Y" or "N": "y" or "yes" is asked again rather
+  // than handed on, where the program would count it as neither.
+  for (;;) {
+    std::string answer = AskText(prompt);
+    if (answer == "Y" || answer == "N") return answer;
+    console_.Show("Please answer Y or N (a capital letter).");
+  }
 }
 
 double SimHost::AskNumber(const std::string& prompt, bool integer) {

@@ -34,7 +34,8 @@ class SimHost : public host::HostServer,
   SimHost(platform::Platform& platform, host::ObjectRegistry& objects, OperatorConsole& console,
           SimOptions options = {});
 
-  // Registers this host as "Halvane.Application" and "Ventrix.Ventrix".
+  // Registers this host as "Halvane.Application" and "Ventrix.Ventrix", and
+  // as the one who moves the bar when the console's operator says so.
   void Register();
   // The host starts the program itself: loads the machine named by `key`,
   // creates the agent and initialises it from a message. False with
@@ -63,6 +64,7 @@ class SimHost : public host::HostServer,
   void Display(const std::string& text) override;
   void Report(const std::string& line) override;
   std::string AskText(const std::string& prompt) override;
+  std::string AskYesNo(const std::string& prompt) override;
   double AskNumber(const std::string& prompt, bool integer) override;
   void AskTouch(const std::string& prompt,
                 const std::function<bool(const std::string&, std::string&)>& accept) override;
@@ -75,6 +77,8 @@ class SimHost : public host::HostServer,
  private:
   bool Load(const std::string& key, std::string& error_text);
   void CreateAgent(const std::string& prog_id, const std::string& command_line);
+  // Tells the operator why the agent did not attach, where it can be told.
+  void ExplainFailedInitialize();
   void ExecuteBatch(const std::vector<std::string>& lines, bool error_halt);
   void WriteTranscript(const std::vector<std::string>& lines, bool error_halt);
   void CheckCell(int row, int column) const;

@@ -1,6 +1,8 @@
 #include "sim/step_bar.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "sim/text_util.h"
 
@@ -9,6 +11,51 @@ namespace sim {
 namespace {
 constexpr double kEps = 1e-9;
 constexpr double kEndMargin = 15;  // the bar body reaches this far beyond its end faces
+// The pocket in front of a gauge face, where the probe comes down to touch
+// it, is open from the top down to the bottom of the faces, across the whole
+// width, and this long (at most half the gap to the neighbouring face).
+constexpr double kPocket = 12.7;
+// How far a ball may reach into a body before it collides: a touch ends
+// with the ball just on the surface.
+constexpr double kGraze = 1e-6;
+
+// Squared distance from `p` to the box [lo, hi].
+double BoxDistance2(Vec3 p, Vec3 lo, Vec3 hi) {
+  double d2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double d = std::max({lo[i] - p[i], 0.0, p[i] - hi[i]});
+    d2 += d * d;
+  }
+  return d2;
+}
+
+// Least squared distance from the segment a-b to the box [lo, hi]. The
+// distance to a convex body is convex along a line, so a golden-section
+// search finds its minimum.
+double SegmentBoxDistance2(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  double t0 = 0, t1 = 1;
+  auto at = [&](double t) { return BoxDistance2(a + t * (b - a), lo, hi); };
+  double x1 = t1 - g * (t1 - t0), x2 = t0 + g * (t1 - t0);
+  double f1 = at(x1), f2 = at(x2);
+  for (int i = 0; i < 80; ++i) {
+    if (f1 <= f2) {
+      t1 = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = t1 - g * (t1 - t0);
+      f1 = at(x1);
+    } else {
+      t0 = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = t0 + g * (t1 - t0);
+      f2 = at(x2);
+    }
+  }
+  return std::min({f1, f2, at(0), at(1)});
+}
+
 }  // namespace
 
 StepBar::StepBar(const BarProfile& bar, Vec3 sphere_centre, double sphere_diameter)
@@ -44,6 +91,81 @@ StepBar::StepBar(const BarProfile& bar, Vec3 sphere_centre, double sphere_diamet
       {Point(0, 0, bar.top), w_, u_lo, u_hi, v_lo, v_hi, bar.top - kEps, bar.top + kEps});
   patches_.push_back({Point(0, bar.side, 0), (bar.side > 0 ? 1.0 : -1.0) * v_, u_lo, u_hi,
                       bar.side - kEps, bar.side + kEps, bar.bottom, bar.top});
+  BuildBody();
+}
+
+void StepBar::BuildBody() {
+  // The body is the box that the top, the side and the faces bound, less a
+  // pocket in front of each face.
+  const bool moore = bar_.maker != "WEBBER";
+  std::vector<std::pair<double, double>> pockets;
+  const std::size_t n = face_u_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t neighbour = moore ? i - 1 : i + 1;  // on the pocket's side
+    const bool end = moore ? i == 0 : i + 1 == n;
+    const double length =
+        end ? kPocket : std::min(kPocket, std::fabs(face_u_[i] - face_u_[neighbour]) / 2);
+    pockets.push_back(moore ? std::pair{face_u_[i] - length, face_u_[i]}
+                            : std::pair{face_u_[i], face_u_[i] + length});
+  }
+  std::sort(pockets.begin(), pockets.end());
+  const double v_lo = bar_.side > 0 ? bar_.side - bar_.width : bar_.side;
+  const double v_hi = bar_.side > 0 ? bar_.side : bar_.side + bar_.width;
+  double u = face_u_.front() - kEndMargin;
+  const double u_end = face_u_.back() + kEndMargin;
+  for (const auto& [p0, p1] : pockets) {
+    if (p0 > u) body_.push_back({u, std::min(p0, u_end), v_lo, v_hi, bar_.bottom, bar_.top});
+    u = std::max(u, p1);
+  }
+  if (u < u_end) body_.push_back({u, u_end, v_lo, v_hi, bar_.bottom, bar_.top});
+}
+
+Vec3 StepBar::ToBar(Vec3 m) const {
+  const Vec3 d = m - origin_;
+  return {Dot(d, u_), Dot(d, v_), Dot(d, w_)};
+}
+
+std::optional<std::string> StepBar::Obstruction(Vec3 from, Vec3 to, double radius) const {
+  const double clear = radius - kGraze;
+  // The sphere: the segment's closest point to its centre.
+  const Vec3 path = to - from;
+  const double length2 = Dot(path, path);
+  const double t =
+      length2 > 0 ? std::clamp(Dot(sphere_centre_ - from, path) / length2, 0.0, 1.0) : 0.0;
+  if (Norm(from + t * path - sphere_centre_) < sphere_radius_ + clear)
+    return "the reference sphere";
+  if (BodyInPath(from, to, radius)) return "the step bar";
+  return std::nullopt;
+}
+
+bool StepBar::BodyInPath(Vec3 from, Vec3 to, double radius) const {
+  const double clear = radius - kGraze;
+  const Vec3 a = ToBar(from), b = ToBar(to);
+  for (const Block& k : body_) {
+    const Vec3 lo{k.u0, k.v0, k.w0}, hi{k.u1, k.v1, k.w1};
+    bool apart = false;  // the path's bounding box misses the block grown by the radius
+    for (int i = 0; i < 3; ++i)
+      apart =
+          apart || std::min(a[i], b[i]) > hi[i] + radius || std::max(a[i], b[i]) < lo[i] - radius;
+    if (apart) continue;
+    if (clear > 0 && SegmentBoxDistance2(a, b, lo, hi) < clear * clear) return true;
+  }
+  return false;
+}
+
+void StepBar::Shift(double along) {
+  origin_ = origin_ + along * u_;
+  for (Patch& p : patches_) p.point = p.point + along * u_;
+}
+
+std::array<Vec3, 8> StepBar::Corners(double along) const {
+  const Block& first = body_.front();
+  const double u0 = first.u0 + along, u1 = body_.back().u1 + along;
+  std::array<Vec3, 8> corners;
+  for (int i = 0; i < 8; ++i)
+    corners[static_cast<std::size_t>(i)] =
+        Point(i & 1 ? u1 : u0, i & 2 ? first.v1 : first.v0, i & 4 ? first.w1 : first.w0);
+  return corners;
 }
 
 bool StepBar::Inside(const Patch& p, Vec3 m) const {

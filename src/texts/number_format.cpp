@@ -111,7 +111,7 @@ std::string FormatField(double value, std::string_view pattern, char decimal_sep
 }
 
 std::string FormatFieldLong(std::int32_t value, std::string_view pattern) {
-  return FormatField(static_cast<double>(value), pattern);
+  return FormatField(static_cast<double>(value), pattern, '.');
 }
 
 std::string NumberText(double value) {

@@ -21,12 +21,18 @@ namespace texts {
 // "." fixes the decimals (trailing "#" decimals are dropped when zero).
 // Integer digits beyond the pattern are written in full; a negative value
 // (after rounding) gets a leading "-".
-std::string FormatNumber(double value, std::string_view pattern, char decimal_separator = '.');
+//
+// The caller chooses the decimal separator: the regional one of the
+// platform (Platform::DecimalSeparator) for numbers the operator reads on
+// the screen or in the report, "." where a file format or a command line
+// needs the period whatever the regional settings.
+std::string FormatNumber(double value, std::string_view pattern, char decimal_separator);
 
 // FormatNumber right-aligned in a field exactly as wide as the pattern: a
 // shorter result is padded with blanks on the left, a longer one keeps only
 // its rightmost characters (losing leading digits and the sign).
-std::string FormatField(double value, std::string_view pattern, char decimal_separator = '.');
+std::string FormatField(double value, std::string_view pattern, char decimal_separator);
+// An integer pattern has no decimals: no separator to choose.
 std::string FormatFieldLong(std::int32_t value, std::string_view pattern);
 
 // The number-text form: "." as separator, at most 15 significant digits, no

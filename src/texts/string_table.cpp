@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "common/app_error.h"
+#include "config/locale_setting.h"
 #include "config/reg_entry.h"
 #include "texts/message_format.h"
 #include "texts/number_format.h"
@@ -26,26 +27,23 @@ std::string JoinPath(const std::string& folder, const std::string& file) {
   return folder + separator + file;
 }
 
-// The locale ID of a "DefaultLanguage" setting: a whole number, blanks
-// around it allowed. Anything else fails as a conversion of the setting.
+// The locale ID of a "DefaultLanguage" setting, converted as a whole number
+// ("1031", " 1031 ", "1031.0"). Anything else fails as a conversion of the
+// setting.
 std::int32_t ToLocaleId(const std::string& setting) {
-  const std::size_t first = setting.find_first_not_of(' ');
-  const std::size_t last = setting.find_last_not_of(' ');
-  std::string_view text;
-  if (first != std::string::npos) text = std::string_view(setting).substr(first, last - first + 1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   const std::string source = "StringTable.SetLanguage";
-  if (error == std::errc::result_out_of_range) {
-    throw common::AppError(common::kErrOverflow, source,
-                           "Overflow: DefaultLanguage \"" + setting + "\" is not a locale ID");
+  switch (config::ParseWholeNumber(setting, value)) {
+    case config::NumberStatus::kNumber:
+      return value;
+    case config::NumberStatus::kOverflow:
+      throw common::AppError(common::kErrOverflow, source,
+                             "Overflow: DefaultLanguage \"" + setting + "\" is not a locale ID");
+    case config::NumberStatus::kNotANumber:
+      break;
   }
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    throw common::AppError(kErrTypeMismatch, source,
-                           "Type mismatch: DefaultLanguage \"" + setting + "\" is not a number");
-  }
-  return value;
+  throw common::AppError(kErrTypeMismatch, source,
+                         "Type mismatch: DefaultLanguage \"" + setting + "\" is not a number");
 }
 
 }  // namespace
@@ -105,7 +103,7 @@ std::string StringTable::LoadText(std::int32_t id) {
 
 platform::LibraryHandle StringTable::GetLibrary(std::int32_t id) {
   if (!active_) return 0;
-  const std::string file = language_code_ + FormatNumber(GroupId(id), "00000") + ".DLL";
+  const std::string file = language_code_ + FormatNumber(GroupId(id), "00000", '.') + ".DLL";
   const std::string name = "\\" + file;
   if (const platform::LibraryHandle found = FindLibrary(name)) return found;
   platform::LibraryHandle handle = platform_.LoadLibrary(JoinPath(platform_.AppFolder(), file));

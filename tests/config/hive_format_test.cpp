@@ -76,6 +76,25 @@ TEST(HiveFormatTest, ReadsTheExportFormat) {
   EXPECT_NE(tree.classes_root.FindSubkey("Quillon.Agent"), nullptr);
 }
 
+TEST(HiveFormatTest, RemovedValuesAndKeysComeBackAsNew) {
+  const std::string text =
+      "Windows Registry Editor Version 5.00\n"
+      "[HKEY_LOCAL_MACHINE\\K]\n\"A\"=\"1\"\n\"B\"=\"2\"\n\"C\"=\"3\"\n\"a\"=-\n\"b\"=\"two\"\n"
+      "\"A\"=\"again\"\n"
+      "[HKEY_LOCAL_MACHINE\\K\\Sub]\n\"Old\"=\"x\"\n[HKEY_LOCAL_MACHINE\\K\\Other]\n"
+      "[-HKEY_LOCAL_MACHINE\\K\\SUB]\n[HKEY_LOCAL_MACHINE\\K\\sub]\n";
+  Tree tree;
+  ASSERT_TRUE(Parse(text, tree));
+  const Key& key = tree.local_machine.subkeys.at(0);
+  std::vector<std::string> order;
+  for (const Value& value : key.values) order.push_back(value.name + "=" + value.data.c_str());
+  EXPECT_EQ(order, (std::vector<std::string>{"B=two", "C=3", "A=again"}));
+  ASSERT_EQ(key.subkeys.size(), 2u);
+  EXPECT_EQ(key.subkeys[0].name, "Other");
+  EXPECT_EQ(key.subkeys[1].name, "sub");
+  EXPECT_TRUE(key.subkeys[1].values.empty());
+}
+
 TEST(HiveFormatTest, WritesWhatReadsBackTheSame) {
   Tree tree;
   Key& key = tree.local_machine.AddSubkey("SOFTWARE").AddSubkey("Corvane \"Q\" ]");
@@ -112,23 +131,88 @@ TEST(HiveFormatTest, WritesWhatReadsBackTheSame) {
   EXPECT_NE(back.classes_root.FindValue("RootValue"), nullptr);
 }
 
-TEST(HiveFormatTest, ReadsTheRegistryEditorsUtf16Files) {
-  std::string utf8 =
-      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n"
-      "\"N\"=\"Gr\xC3\xBC\xC3\x9F\x65\"\r\n";
+// The registry editor's UTF-16LE form of a UTF-8 text of characters below
+// U+10000, with its byte order mark.
+std::string Utf16File(std::string_view utf8) {
   std::string utf16 = "\xFF\xFE";
   for (std::size_t i = 0; i < utf8.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const auto c = static_cast<unsigned char>(utf8[i]);
     std::uint32_t code = c;
-    if (c >= 0xC0) {  // the two-byte sequences of this text
-      code = ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F);
+    auto next = [&] { return static_cast<unsigned char>(utf8[++i]) & 0x3Fu; };
+    if (c >= 0xE0) {
+      code = (c & 0x0Fu) << 12;
+      code |= next() << 6;
+      code |= next();
+    } else if (c >= 0xC0) {
+      code = ((c & 0x1Fu) << 6) | next();
     }
     utf16 += static_cast<char>(code & 0xFF);
     utf16 += static_cast<char>(code >> 8);
   }
+  return utf16;
+}
+
+TEST(HiveFormatTest, ReadsTheRegistryEditorsUtf16FilesAndWritesThemBackSo) {
+  // "Müller €" as text, as expandable text (hex(2)) and as multi-text
+  // (hex(7)): the hex data of a UTF-16 file is UTF-16 as well.
+  const std::string file = Utf16File(
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n"
+      "\"N\"=\"M\xC3\xBCller \xE2\x82\xAC\"\r\n"
+      "\"Path\"=hex(2):25,00,50,00,46,00,25,00,5c,00,fc,00,00,00\r\n"
+      "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+      "\"Odd\"=hex(2):41\r\n"
+      "\"Bin\"=hex:41,00\r\n\r\n");
   Tree tree;
-  ASSERT_TRUE(Parse(utf16, tree));
-  EXPECT_EQ(Find(tree, "K", "N")->data, std::string("Gr\xC3\xBC\xC3\x9F\x65\0", 8));
+  ASSERT_TRUE(Parse(file, tree));
+  EXPECT_EQ(tree.encoding, Encoding::kUtf16);
+  const std::pair<const char*, std::string> expected[] = {
+      {"N", std::string("M\xC3\xBCller \xE2\x82\xAC\0", 12)},
+      {"Path", std::string("%PF%\\\xC3\xBC\0", 8)},
+      {"Multi", std::string("a\0b\0\0", 5)},
+      {"Odd", "A"},  // no UTF-16: kept as it is
+      {"Bin", std::string("A\0", 2)},
+  };
+  for (const auto& [name, data] : expected) EXPECT_EQ(Find(tree, "K", name)->data, data) << name;
+
+  // Written back in the file's own encoding, byte for byte as read.
+  tree.local_machine.subkeys.at(0).PutValue("Odd", kRegExpandSz, std::string("B\0", 2));
+  const std::string written = WriteHive(tree);
+  EXPECT_EQ(written,
+            Utf16File("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n"
+                      "\"N\"=\"M\xC3\xBCller \xE2\x82\xAC\"\r\n"
+                      "\"Path\"=hex(2):25,00,50,00,46,00,25,00,5c,00,fc,00,00,00\r\n"
+                      "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00\r\n"
+                      "\"Odd\"=hex(2):42,00,00,00\r\n"
+                      "\"Bin\"=hex:41,00\r\n\r\n"));
+}
+
+TEST(HiveFormatTest, KeepsTheEncodingItFoundUnlessTheTextCannotBeHeld) {
+  const std::string text =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\K]\n\"N\"=\"x\"\n\n";
+  struct Case {
+    std::string file;
+    Encoding encoding;
+  };
+  for (const Case& c :
+       {Case{text, Encoding::kUtf8}, Case{"\xEF\xBB\xBF" + text, Encoding::kUtf8WithMark}}) {
+    Tree tree;
+    ASSERT_TRUE(Parse(c.file, tree));
+    EXPECT_EQ(tree.encoding, c.encoding);
+    EXPECT_EQ(WriteHive(tree), c.file);
+  }
+  // Bytes that are no UTF-8 cannot go into a UTF-16 file: the hive is then
+  // written as UTF-8, losing nothing.
+  for (std::uint32_t type : {kRegSz, kRegExpandSz}) {
+    Tree tree;
+    ASSERT_TRUE(Parse(Utf16File(text), tree));
+    tree.local_machine.subkeys.at(0).PutValue("Latin1", type, std::string("M\xFCller\0", 7));
+    const std::string written = WriteHive(tree);
+    EXPECT_EQ(written.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
+    Tree back;
+    ASSERT_TRUE(Parse(written, back));
+    EXPECT_EQ(Find(back, "K", "Latin1")->data, std::string("M\xFCller\0", 7));
+    EXPECT_EQ(Find(back, "K", "N")->data, std::string("x\0", 2));
+  }
 }
 
 TEST(HiveFormatTest, EmptyTextIsAnEmptyHive) {

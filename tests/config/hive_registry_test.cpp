@@ -3,6 +3,7 @@
 #include "platform/hive/hive_registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "platform/hive/hive_file.h"
 
 namespace platform {
 namespace {
@@ -92,6 +95,28 @@ TEST_F(HiveRegistryTest, MissingFileIsAnEmptyRegistryAndTheFirstChangeCreatesIt)
   EXPECT_EQ(Get(reopened, "software\\corvane\\COMMON", "defaultlanguage"), "1031");
 }
 
+TEST_F(HiveRegistryTest, AUtf16HiveStaysUtf16) {
+  fs::create_directories(path.parent_path());
+  std::string file = "\xFF\xFE";
+  for (char c :
+       std::string("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n"
+                   "\"N\"=\"M\xFCller \x80\"\r\n\r\n")) {
+    // Latin-1 letters, and 0x80 standing for the euro sign U+20AC.
+    const std::uint32_t code = c == '\x80' ? 0x20AC : static_cast<unsigned char>(c);
+    file += static_cast<char>(code & 0xFF);
+    file += static_cast<char>(code >> 8);
+  }
+  WriteAll(path, file);
+  HiveRegistry registry(path.string());
+  EXPECT_EQ(Get(registry, "K", "N"), "M\xC3\xBCller \xE2\x82\xAC");
+  ASSERT_EQ(Put(registry, "K", "Added", "1"), kRegSuccess);
+  const std::string written = ReadAll(path);
+  EXPECT_EQ(written.substr(0, file.size() - 4), file.substr(0, file.size() - 4));
+  HiveRegistry reopened(path.string());
+  EXPECT_EQ(Get(reopened, "K", "N"), "M\xC3\xBCller \xE2\x82\xAC");
+  EXPECT_EQ(Get(reopened, "K", "Added"), "1");
+}
+
 TEST_F(HiveRegistryTest, DamagedHiveIsReportedAndNeverOverwritten) {
   fs::create_directories(path.parent_path());
   const std::string damaged =
@@ -158,22 +183,99 @@ TEST_F(HiveRegistryTest, AFailedSaveChangesNothing) {
   WriteAll(folder / "sub", "a file where the hive's folder should be");
   HiveRegistry registry(path.string());
   EXPECT_EQ(Put(registry, "SOFTWARE\\Corvane\\Common", "A", "1"), kRegAccessDenied);
-  EXPECT_NE(registry.Problem(), "");
+  EXPECT_EQ(
+      registry.Problem().rfind("cannot create the folder " + (folder / "sub").string() + ": ", 0),
+      0u)
+      << registry.Problem();
   EXPECT_EQ(Get(registry, "SOFTWARE\\Corvane\\Common", "A"), "<2>");
 }
 
-TEST_F(HiveRegistryTest, AFailedWriteRestoresTheTreeAndKeepsTheFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+TEST_F(HiveRegistryTest, AChangeThatWouldMakeTheHiveUnreadableIsRefused) {
   HiveRegistry registry(path.string());
   ASSERT_EQ(Put(registry, "SOFTWARE\\Corvane\\Common", "A", "1"), kRegSuccess);
   const std::string before = ReadAll(path);
-  fs::permissions(path.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
-  RegStatus status = Put(registry, "SOFTWARE\\Corvane\\Common", "A", "2");
-  fs::permissions(path.parent_path(), fs::perms::owner_all);
-  EXPECT_EQ(status, kRegAccessDenied);
-  EXPECT_NE(registry.Problem().find("cannot"), std::string::npos);
-  EXPECT_EQ(Get(registry, "SOFTWARE\\Corvane\\Common", "A"), "1");
+  RegKey common = 0;
+  ASSERT_EQ(
+      registry.OpenKey(kHkeyLocalMachine, "SOFTWARE\\Corvane\\Common", kKeyReadWrite, &common),
+      kRegSuccess);
+  // One large value, or a deep path of long names (whose every level is
+  // written with its whole path), would pass the size the hive is read with.
+  const std::string large(hive::kMaxHiveBytes / 3 + 1, 'x');
+  EXPECT_EQ(registry.SetValue(common, "A", kRegBinary, large.data(),
+                              static_cast<std::uint32_t>(large.size())),
+            kRegNoResources);
+  EXPECT_NE(registry.Problem().find("more than the 16777216 bytes"), std::string::npos)
+      << registry.Problem();
+  std::string deep;
+  for (int i = 0; i < 400; ++i) deep += "\\" + std::string(250, 'k');
+  RegKey key = 0;
+  EXPECT_EQ(registry.CreateKey(common, deep.substr(1), kKeyReadWrite, &key), kRegNoResources);
   EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(Get(registry, "SOFTWARE\\Corvane\\Common", "A"), "1");
+  std::uint32_t subkeys_size = 256;
+  char name[256];
+  EXPECT_EQ(registry.EnumKey(common, 0, name, &subkeys_size), kRegNoMoreItems);
+  registry.CloseKey(common);
+}
+
+TEST_F(HiveRegistryTest, AWriteRemovesTheTemporaryFilesOfKilledWrites) {
+  fs::create_directories(path.parent_path());
+  const fs::path folder_of_hive = path.parent_path();
+  for (const char* name : {"registry.reg.tmp-Ab12Cd", "registry.reg.tmp-zzzzzz"}) {
+    WriteAll(folder_of_hive / name, "Windows Registry Editor Version 5.00\n");
+  }
+  // Files that only look alike stay.
+  const std::vector<std::string> kept = {"registry.reg.backup", "registry.reg.tmp-1234567",
+                                         "other.reg.tmp-Ab12Cd"};
+  for (const std::string& name : kept) WriteAll(folder_of_hive / name, "keep");
+  HiveRegistry registry(path.string());
+  ASSERT_EQ(Put(registry, "SOFTWARE\\Corvane\\Common", "A", "1"), kRegSuccess);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_of_hive)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"registry.reg", "registry.reg.lock"});
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+}
+
+TEST_F(HiveRegistryTest, AFailedWriteRestoresTheTreeAndKeepsTheFile) {
+  bool fail = false;
+  HiveRegistry registry(path.string(), [&fail](const std::string& file, const std::string& content,
+                                               std::string& error) {
+    if (!fail) return hive::WriteHiveFile(file, content, error);
+    error = "cannot write " + file + ": No space left on device";
+    return false;
+  });
+  ASSERT_EQ(Put(registry, "SOFTWARE\\Corvane\\Common", "A", "1"), kRegSuccess);
+  const std::string before = ReadAll(path);
+  fail = true;
+  EXPECT_EQ(Put(registry, "SOFTWARE\\Corvane\\Common", "A", "2"), kRegAccessDenied);
+  EXPECT_EQ(Put(registry, "SOFTWARE\\Corvane\\New", "B", "3"), kRegAccessDenied);
+  EXPECT_NE(registry.Problem().find("No space left"), std::string::npos);
+  EXPECT_EQ(Get(registry, "SOFTWARE\\Corvane\\Common", "A"), "1");
+  EXPECT_EQ(Get(registry, "SOFTWARE\\Corvane\\New", "B"), "<2>");
+  EXPECT_EQ(ReadAll(path), before);
+
+  fail = false;  // the next write that succeeds clears the problem
+  EXPECT_EQ(Put(registry, "SOFTWARE\\Corvane\\Common", "A", "4"), kRegSuccess);
+  EXPECT_EQ(registry.Problem(), "");
+  HiveRegistry reopened(path.string());
+  EXPECT_EQ(Get(reopened, "SOFTWARE\\Corvane\\Common", "A"), "4");
+}
+
+TEST_F(HiveRegistryTest, AHiveThatIsNoRegularFileIsUnreadableAtOnce) {
+  fs::create_directories(path.parent_path());
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);  // no writer: open() would block
+  HiveRegistry fifo(path.string());
+  EXPECT_EQ(fifo.load_error(), "cannot read " + path.string() + ": not a regular file");
+  EXPECT_EQ(Put(fifo, "SOFTWARE\\Corvane\\Common", "A", "1"), kRegBadDatabase);
+  fs::remove(path);
+  fs::create_directories(path);
+  HiveRegistry folder_hive(path.string());
+  EXPECT_EQ(folder_hive.load_error(), "cannot read " + path.string() + ": not a regular file");
 }
 
 TEST(HiveRegistryCallsTest, HandlesSeeOneTreeAndFollowTheWindowsRules) {

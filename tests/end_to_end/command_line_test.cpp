@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace app {
 namespace {
 
@@ -33,6 +35,18 @@ TEST(CommandLineTest, RefusesWhatItCannotUse) {
     EXPECT_FALSE(ParseCommandLine(args, error)) << args[0];
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(CommandLineTest, AnOperatorScriptMustBeAFileThatOpens) {
+  std::string error;
+  std::ifstream in;
+  EXPECT_FALSE(OpenOperatorScript(::testing::TempDir(), in, error));
+  EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+  std::ifstream missing;
+  EXPECT_FALSE(OpenOperatorScript(::testing::TempDir() + "no-such.answers", missing, error));
+  EXPECT_NE(error.find("cannot read the operator script"), std::string::npos) << error;
+  std::ifstream script;
+  EXPECT_TRUE(OpenOperatorScript(QUILLON_SOURCE_DIR "/examples/demo.answers", script, error));
 }
 
 }  // namespace

@@ -42,14 +42,15 @@ std::string JsonString(const std::string& s, std::size_t& at) {
   return out;
 }
 
-Outcome RunQuillon(const std::string& key, const std::string& answers,
-                   bool started_by_host = false) {
+Outcome RunQuillon(const std::string& key, const std::string& answers, bool started_by_host = false,
+                   std::int32_t language = 1033) {
   std::istringstream script(answers);
   std::ostringstream screen, errors, transcript, report;
   sim::OperatorConsole console(script, "e2e.answers", screen, errors);
   app::Session session;
   session.machine_key = key;
   session.started_by_host = started_by_host;
+  session.language = language;
   session.transcript = &transcript;
   session.report = &report;
   session.app_folder = QUILLON_BIN_DIR;
@@ -125,8 +126,9 @@ TEST(IdentificationTest, QvxMachinesAreIdentifiedFromTheControllerAlone) {
 }
 
 TEST(IdentificationTest, OtherControllersAskForTheModelAndTheMachineKind) {
-  // The model is typed with trailing blanks; "y" is not "Y": horizontal.
-  const Outcome o = RunQuillon("other", "MCX-900   \ny\n5\n");
+  // The model is typed with trailing blanks; the host takes only "Y" or
+  // "N", so "y" is asked again rather than taken for a horizontal machine.
+  const Outcome o = RunQuillon("other", "MCX-900   \ny\nN\n5\n");
   EXPECT_EQ(o.status, host::kExitOk) << o.errors;
   const auto commands = Commands(o);
   ASSERT_EQ(commands.size(), kReads.size() + 4);
@@ -137,6 +139,17 @@ TEST(IdentificationTest, OtherControllersAskForTheModelAndTheMachineKind) {
             (std::vector<std::string>{"ME", "MN"}));
   EXPECT_TRUE(Shown(o, ": MCX-900@"));
   EXPECT_TRUE(Shown(o, ": Horizontal@"));
+  EXPECT_NE(o.screen.find("y\nPlease answer Y or N"), std::string::npos) << o.screen;
+  EXPECT_TRUE(Shown(RunQuillon("other", "MCX-900\nY\n5\n"), ": Vertical@"));
+}
+
+TEST(IdentificationTest, ALanguageWithoutItsStringTablesEndsWithAFailureStatus) {
+  // French has its own libraries in the language table, and none ship.
+  const Outcome o = RunQuillon("demo", "5\n", false, 1036);
+  EXPECT_EQ(o.status, host::kExitFailure);
+  EXPECT_EQ(o.lines, std::vector<std::string>{"~1@Error loading String Table@"});
+  // A locale outside the table takes the English libraries.
+  EXPECT_EQ(RunQuillon("demo", "5\n", false, 1099).status, host::kExitOk);
 }
 
 TEST(IdentificationTest, TheMenuAsksAgainUntilItsAnswerIsAChoice) {

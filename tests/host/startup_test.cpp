@@ -86,6 +86,31 @@ TEST_F(StartupTest, NoInitializeWithinFiveSecondsEndsWithoutAMessage) {
   EXPECT_TRUE(platform.message_boxes.empty());
 }
 
+TEST_F(StartupTest, AnInitializeIsInTimeUpToTheLimitAndNotAMillisecondLater) {
+  platform.started_by_host = true;
+  platform.command_line = "";
+  const auto start = platform.TickCount();
+  platform.PostMessageAt(start + kInitializeTimeoutMs,
+                         [this] { host->CreateAndInitializeAgent(); });
+  Attach();
+
+  // A fresh start, its Initialize 1 ms too late: the time is judged after
+  // the wait that delivered it.
+  platform::FakePlatform late_platform;
+  late_platform.started_by_host = true;
+  late_platform.command_line = "";
+  ObjectRegistry late_objects;
+  FakeLanguage late_language;
+  HostLink late_link{late_platform, late_objects, late_language};
+  auto late_host = std::make_shared<testing::RecordingHost>(late_platform);
+  late_host->RegisterWith(late_objects);
+  const auto late_start = late_platform.TickCount();
+  late_platform.PostMessageAt(late_start + kInitializeTimeoutMs + 1,
+                              [&] { late_host->CreateAndInitializeAgent(); });
+  ExpectProgramEnd([&] { late_link.ConnectToHost(); }, kExitStartFailed);
+  EXPECT_FALSE(late_link.gAgent);
+}
+
 TEST_F(StartupTest, SecondInitializeIsRefusedAndChangesNothing) {
   Attach();
   agent().Add("MN");

@@ -248,7 +248,7 @@ TEST_F(MainTest, AControllerThatDoesNotAnswerEndsTheProgramAfterTheOperatorHasRe
 
 TEST_F(MainTest, AWrongStringTableEndsTheProgramWithoutTheClosingText) {
   fake.AddLibrary(fake.app_folder + "/ENU164000.DLL", {{164001, "SOME OTHER TABLE"}});
-  EXPECT_EQ(RunMain(), 0);
+  EXPECT_EQ(RunMain(), host::kExitFailure);
   EXPECT_THAT(Lines(), ElementsAre(Shown("Error loading String Table")));
   EXPECT_FALSE(program.strings.active());
   EXPECT_EQ(host->agent_complete_calls, 1);
@@ -258,7 +258,7 @@ TEST_F(MainTest, AMissingStringTableEndsTheProgramTheSameWay) {
   platform::HiveRegistry registry("");
   fake.installed_registry = &registry;
   fake.app_folder = "/nowhere";
-  EXPECT_EQ(RunMain(), 0);
+  EXPECT_EQ(RunMain(), host::kExitFailure);
   EXPECT_THAT(Lines(), ElementsAre(Shown("Error loading String Table")));
 }
 

@@ -35,8 +35,12 @@ TEST(FormatRealField, KeepsThePointInTheStarRow) {
   for (const Case& c : {Case{3.14159, "##0.00", "  3.14"}, Case{-3.14159, " ##0.00", "  -3.14"},
                         Case{12345.6, "##0.00", "***.**"}, Case{-1234.5, "##0.00", "-**.**"},
                         Case{123.456, "##0.00", "123.46"}, Case{123456.0, "#0", "**"}}) {
-    EXPECT_EQ(FormatRealField(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
+    EXPECT_EQ(FormatRealField(c.value, c.pattern, '.'), c.expected) << c.value << " " << c.pattern;
   }
+  // Under a comma locale the number takes the platform's separator.
+  platform::FakePlatform comma;
+  comma.decimal_separator = ',';
+  EXPECT_EQ(FormatRealField(-3.14159, " ##0.00", comma.DecimalSeparator()), "  -3,14");
 }
 
 TEST(Degrees, UseTheFactorOfEarlierReleases) {

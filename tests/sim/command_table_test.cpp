@@ -298,8 +298,13 @@ std::string Signed(char axis, double sign) { return std::string(sign > 0 ? "+" :
 // touch comes from.
 std::string ProfileFor(const Orientation& o) {
   const double side = -TouchSign(o.line_touch) * o.sign_y * 12.7;
+  // The probe parks high above the bar's top face, so that "MN" leaves the
+  // bar upwards.
+  double park[3] = {650, 650, 650};
+  park[o.facing[1] - 'X'] += o.facing[0] == '+' ? 600 : -600;
   std::ostringstream p;
-  p << "[machine]\ndrive = dcc\nstart = 650, 650, 650\npark = 650, 650, 1250\n"
+  p << "[machine]\ndrive = dcc\nstart = 650, 650, 650\npark = " << park[0] << ", " << park[1]
+    << ", " << park[2] << "\n"
     << "[controller]\n%B6 = %1\n%B88 = %1\n"
     << "[bar]\nmaker = " << (o.moore ? "MOORE\nfaces = 20 x 25.4\n" : "WEBBER\nfaces = 20 x 25\n")
     << "origin = 650, 650, 650\naxis = " << Signed(o.axis, o.sign_x)
@@ -393,6 +398,14 @@ void AlignAndMeasure(const Orientation& o, Rig& rig) {
   rig.Send(o.retract);
   // The face measured reads its nominal distance from face 2.
   EXPECT_NEAR(rig.s(row, 0), face_position(10) - face_position(2), 0.05) << o.what;
+  // On face by face to the bar's last face: every approach comes down in
+  // the pocket in front of its face.
+  for (int face = 11; face <= 19; ++face) {
+    approach(rig.s(row, 0) + face_position(face) - face_position(face - 1) + o.face_offset);
+    rig.Send(o.face_touch);
+    rig.Send(o.retract);
+  }
+  EXPECT_NEAR(rig.s(row, 0), face_position(19) - face_position(2), 0.05) << o.what;
   rig.Send("MN");
 }
 

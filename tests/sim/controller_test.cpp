@@ -1,6 +1,11 @@
 #include "sim/controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "sim/profile.h"
 #include "sim_test_support.h"
@@ -105,6 +110,61 @@ TEST(ProfileTest, UnknownKeysAndFaultyProfilesAreRefusedWithAReason) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "profile broken, line 2: not a number: 'ten'");
   }
+}
+
+TEST(ProfileTest, ChecksOfTheWholeProfileNameTheLineOfTheKeyAtFault) {
+  // TestProfile is 25 lines long; what is added starts on line 26.
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {TestProfile("[machine]\ndrive = manual\n# more lines after it\n\n"),
+       "profile t, line 27: the drive (line 27) and the %B88 reply (line 7) disagree"},
+      {TestProfile("[bar]\nmaker = ACME\n[probe]\nnoise_um = 0.1\n"),
+       "profile t, line 27: the bar maker must be MOORE or WEBBER"},
+      {TestProfile("[bar]\nwidth = 0\n\n"), "profile t, line 27: the bar needs width > 0"},
+      {TestProfile("[bar]\nup = +Y\n[axis y]\nmax = -5\n"),
+       "profile t, line 27: the bar's axis, across and up directions must be three different "
+       "axes"},
+      {TestProfile("[axis y]\nmax = -5\n"), "profile t, line 27: [axis y] has min >= max"},
+      {TestProfile("[probe]\ntip_diameter = 0\n"),
+       "profile t, line 27: the tip diameter must be positive"},
+      {"[machine]\ndrive = dcc\n",
+       "profile t: the bar needs at least two faces ([bar] faces = count x pitch, or positions)"},
+      {"# nothing but comments\n\n", "profile t: the profile is empty (it sets no key)"},
+      {"", "profile t: the profile is empty (it sets no key)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseProfile(c.text, "t");
+      ADD_FAILURE() << c.message;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(ProfileTest, AProfilePathThatIsNoReadableFileSaysWhy) {
+  std::string reason;
+  EXPECT_FALSE(FindProfile(::testing::TempDir(), reason));
+  EXPECT_NE(reason.find("is a folder, not a profile file"), std::string::npos) << reason;
+  EXPECT_FALSE(FindProfile("/dev/null", reason));
+  EXPECT_NE(reason.find("is not a regular file"), std::string::npos) << reason;
+
+  const std::string empty = ::testing::TempDir() + "quillon_empty.profile";
+  std::ofstream{empty};
+  EXPECT_FALSE(FindProfile(empty, reason));
+  EXPECT_NE(reason.find("the profile is empty"), std::string::npos) << reason;
+  // A file this process may not read (root reads everything: then it only
+  // has to load or fail for its content, never as a missing machine).
+  ::chmod(empty.c_str(), 0);
+  FindProfile(empty, reason);
+  EXPECT_EQ(reason.find("No simulated machine"), std::string::npos) << reason;
+  if (::geteuid() != 0) {
+    EXPECT_NE(reason.find("cannot be read: Permission denied"), std::string::npos) << reason;
+  }
+  std::remove(empty.c_str());
 }
 
 TEST(ProfileTest, ErrorMapInterpolatesAndAddsItsTerms) {
@@ -232,8 +292,8 @@ TEST_F(ControllerTest, AWebberBarIsAlignedAndTouchedAgainstItsPositions) {
 TEST_F(ControllerTest, TouchesMeetTheFirstSurfaceOrFail) {
   Load();
   DatumOnFaceZero();
-  Run("AM X10,Y0;AM Z0");
-  EXPECT_THROW(controller->Execute("TC XI5"), CommandError);  // face 1 is 15.4 mm away
+  Run("AM X14,Y0;AM Z0");                                     // in the pocket before face 1
+  EXPECT_THROW(controller->Execute("TC XI5"), CommandError);  // face 1 is 11.4 mm away
   Run("TC XI30");
   EXPECT_NEAR(X(), 25.4 - 1, 1e-9);                             // face 1, not face 2
   EXPECT_THROW(controller->Execute("AM X2000"), CommandError);  // beyond the travel
@@ -267,6 +327,101 @@ TEST_F(ControllerTest, DatumCommandsPlaceTheOriginRelativeToTheLastPoint) {
   EXPECT_DOUBLE_EQ(X(), 1);
   Run("SR 1;MX -10;RR 1");
   EXPECT_DOUBLE_EQ(X(), 1);
+}
+
+// The message of the command error `line` raises; empty when it executes.
+std::string ErrorOf(Controller& controller, const std::string& line) {
+  try {
+    controller.Execute(line);
+  } catch (const CommandError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST_F(ControllerTest, AProbePathThroughTheBarOrTheSphereIsACollision) {
+  struct Case {
+    const char* what;
+    const char* extra;   // profile text
+    const char* before;  // executed first
+    const char* line;    // the command that collides
+    const char* message;
+  };
+  const Case cases[] = {
+      {"down onto the block between two pockets", "", "AM X10,Y0", "AM Z0",
+       "collision: AM Z0 passes through the step bar"},
+      {"along the bar below its top", "", "AM X14,Y0;AM Z0", "AM X100",
+       "collision: AM X100 passes through the step bar"},
+      {"to the next face without the retract", "", "AM X14,Y0;AM Z0;TC XI15", "AM X43.3,Y0",
+       "collision: AM X43.3,Y0 passes through the step bar"},
+      {"a touch the wrong way, into the block behind the pocket", "", "AM X14,Y0;AM Z0", "TC XI-15",
+       "collision: TC XI-15 passes through the step bar"},
+      {"a ball grazing the top by less than its radius", "", "AM X100,Y0,Z6.5", "AM X200",
+       "collision: AM X200 passes through the step bar"},
+      {"parking through the bar", "[machine]\npark = 200, 400, 50\n", "", "MN",
+       "collision: MN passes through the step bar"},
+      {"into the reference sphere (machine coordinates)", "[sphere]\ndiameter = 19.05\n", "",
+       "AM X800,Y100,Z60", "collision: AM X800,Y100,Z60 passes through the reference sphere"},
+      {"a touch that starts inside the bar", "[machine]\nstart = 110, 400, 90\n", "", "TC XI5",
+       "collision: TC XI5 starts inside the step bar"},
+  };
+  for (const Case& c : cases) {
+    Load(c.extra);
+    if (std::string(c.extra).empty()) DatumOnFaceZero();
+    if (*c.before) Run(c.before);
+    const Vec3 before = controller->probe();
+    EXPECT_EQ(ErrorOf(*controller, c.line), c.message) << c.what;
+    EXPECT_EQ(Norm(controller->probe() - before), 0) << c.what << ": the probe moved";
+  }
+}
+
+TEST_F(ControllerTest, TheMeasurementsApproachesPassClear) {
+  // Every face from the pocket in front of it, 7.5 mm off, with a retract
+  // between faces; a sweep over the top at a radius's height and a park.
+  Load("[probe]\ntip_diameter = 4\n");
+  io.answers.push_back("face 0");
+  Run("QU @face 0@;MX PR;ES;AM XI-1;AM Z20");
+  for (int face = 0; face <= 10; ++face) {
+    Run("BO 6;AM X" + std::to_string(25.4 * face - 7.5) + ",Y0;AM Z0;TC XI15;AM Z20");
+    EXPECT_NEAR(X(), 25.4 * face - 2, 1e-6);
+  }
+  Run("AM X-20,Y0,Z8;AM X300;AM Z20;MN");
+}
+
+TEST_F(ControllerTest, TheOperatorMovesTheBarAlongItsLength) {
+  Load("[bar]\ndeviations_um = 0, 0, 0, 0, 0, 50\n");
+  DatumOnFaceZero();
+  EXPECT_NEAR(MeasureFace(5), 127.05 - 1, 1e-9);
+  std::string done, why;
+  ASSERT_TRUE(controller->MoveBar(0, 5, done, why)) << why;
+  EXPECT_EQ(done, "The bar is moved 127.05 mm along its length: face 0 stands where face 5 stood.");
+  EXPECT_NEAR(MeasureFace(5), 127.05 - 1, 1e-9);  // face 0, where face 5 stood
+  EXPECT_NEAR(MeasureFace(10), 254.1 - 1, 1e-9);  // face 5 now, 127.05 beyond where it stood
+  ASSERT_TRUE(controller->MoveBar(5, 0, done, why)) << why;
+  EXPECT_NEAR(MeasureFace(5), 127.05 - 1, 1e-9);  // back where it was
+
+  struct Refusal {
+    int face, to;
+    const char* why;
+  };
+  const Refusal refusals[] = {
+      {0, 11, "the bar has faces 0 to 10"},
+      {-1, 2, "the bar has faces 0 to 10"},
+      {5, 0, "the bar would leave the travel of X"},  // face 0 would stand at X -27
+  };
+  for (const Refusal& r : refusals) {
+    EXPECT_FALSE(controller->MoveBar(r.face, r.to, done, why));
+    EXPECT_EQ(why, r.why);
+  }
+  // A probe down in a pocket stands in the bar's way.
+  Run("AM X14,Y0;AM Z0");
+  EXPECT_FALSE(controller->MoveBar(0, 1, done, why));
+  EXPECT_EQ(why, "the bar would run into the probe: move the probe clear of the bar first");
+  // On a manual machine the operator lifts the probe clear by hand.
+  Load("[machine]\ndrive = manual\n[controller]\n%B88 = %0\n");
+  io.answers = {"face 3"};
+  Run("QU");
+  EXPECT_TRUE(controller->MoveBar(0, 1, done, why)) << why;
 }
 
 }  // namespace

@@ -58,6 +58,28 @@ TEST(OperatorConsoleTest, ScriptEndsTheRunOnAWrongKindOrWhenItRunsOut) {
   EXPECT_NE(s.err.str().find("line 1 (touch nowhere): no such feature"), std::string::npos);
 }
 
+TEST(OperatorConsoleTest, AByteOrderMarkIsNoPartOfTheFirstAnswer) {
+  Script s("\xEF\xBB\xBFY\r\n\xEF\xBB\xBFN\n");
+  EXPECT_EQ(s.console.Ask("Q1"), "Y");
+  EXPECT_EQ(s.console.Ask("Q2"), "\xEF\xBB\xBFN");  // only the file's first bytes are a mark
+  Script comment("\xEF\xBB\xBF# a comment first\n5\n");
+  EXPECT_EQ(comment.console.Ask("Q1"), "5");
+}
+
+TEST(OperatorConsoleTest, AHugeScriptLineIsCutInTheErrorMessage) {
+  // Multi-byte characters across the cut: the message keeps whole ones.
+  std::string huge = std::string(75, 'a');
+  for (int i = 0; i < (1 << 20); ++i) huge += "\xC3\xA9";
+  Script t(huge + "\n");
+  EXPECT_EQ(EndStatus([&] { t.console.Ask("Take a point", AnswerKind::kTouch); }),
+            kExitOperatorScript);
+  const std::string err = t.err.str();
+  EXPECT_LT(err.size(), 300u);
+  EXPECT_NE(err.find("line 1 (" + std::string(75, 'a') + "\xC3\xA9...): a point must be taken"),
+            std::string::npos)
+      << err;
+}
+
 TEST(OperatorConsoleTest, TerminalAsksAgainAndAnswersNulloptAtTheEnd) {
   std::istringstream in("touch face 1\nX\n");
   std::ostringstream out;
@@ -77,6 +99,83 @@ TEST(OperatorConsoleTest, TouchWords) {
   EXPECT_EQ(words, "sphere");
   EXPECT_FALSE(IsTouch("touchy"));
   EXPECT_FALSE(IsTouch("5"));
+}
+
+// Records the bar moves asked for; refuses a move to face 99.
+struct Mover {
+  BarMover Function() {
+    return [this](int face, int to, std::string& done, std::string& why) {
+      if (to == 99) {
+        why = "the bar has faces 0 to 20";
+        return false;
+      }
+      moves.push_back({face, to});
+      done = "moved";
+      return true;
+    };
+  }
+  std::vector<std::pair<int, int>> moves;
+};
+
+TEST(OperatorConsoleTest, ScriptCarriesOutABarMoveAndTheNextLineAnswers) {
+  Script s(
+      "1\n# the operator moves the bar between passes\nmove bar face 0 to 18\n"
+      "MOVE  BAR FACE 2 TO FACE 7\nY\nmove bar face 1 to 2\ntouch face 3\n");
+  Mover mover;
+  s.console.set_bar_mover(mover.Function());
+  EXPECT_EQ(s.console.Ask("Axis?"), "1");
+  EXPECT_EQ(s.console.Ask("Another pass?"), "Y");
+  EXPECT_EQ(s.console.Ask("Take a point", AnswerKind::kTouch), "touch face 3");
+  EXPECT_EQ(mover.moves, (std::vector<std::pair<int, int>>{{0, 18}, {2, 7}, {1, 2}}));
+  EXPECT_NE(s.out.str().find("Another pass? > move bar face 0 to 18\nmoved\n"
+                             "Another pass? > MOVE  BAR FACE 2 TO FACE 7\nmoved\n"
+                             "Another pass? > Y\n"),
+            std::string::npos)
+      << s.out.str();
+}
+
+TEST(OperatorConsoleTest, ScriptEndsTheRunOnABarMoveItCannotCarryOut) {
+  struct Case {
+    const char* script;
+    bool mover;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"move bar face 0 to\n", true,
+       "operator script ops.answers, line 1 (move bar face 0 to): the bar is not moved: "
+       "expected: move bar face N to M"},
+      {"# c\nmove bar 0 18\n", true, "line 2 (move bar 0 18): the bar is not moved: expected"},
+      {"move bar face x to 3\n", true, "line 1 (move bar face x to 3): the bar is not moved"},
+      {"move bar face 0 to 99\n", true,
+       "line 1 (move bar face 0 to 99): the bar is not moved: the bar has faces 0 to 20"},
+      {"move bar face 0 to 1\n", false,
+       "line 1 (move bar face 0 to 1): the bar is not moved: there is no simulated bar to move"},
+      {"move bar face 0 to 1\n", true, "ran out while this question was open: Another pass?"},
+  };
+  for (const auto& c : cases) {
+    Script s(c.script);
+    Mover mover;
+    if (c.mover) s.console.set_bar_mover(mover.Function());
+    EXPECT_EQ(EndStatus([&] { s.console.Ask("Another pass?"); }), kExitOperatorScript) << c.script;
+    EXPECT_NE(s.err.str().find(c.message), std::string::npos) << s.err.str();
+  }
+}
+
+TEST(OperatorConsoleTest, TerminalExplainsARefusedBarMoveAndAsksAgain) {
+  std::istringstream in("move bar face 0 to 99\nmove bar 3\nmove bar face 0 to 4\nN\n");
+  std::ostringstream out;
+  OperatorConsole console(in, out);
+  Mover mover;
+  console.set_bar_mover(mover.Function());
+  EXPECT_EQ(console.Ask("Another pass?"), "N");
+  EXPECT_EQ(mover.moves, (std::vector<std::pair<int, int>>{{0, 4}}));
+  EXPECT_NE(out.str().find("the bar is not moved: the bar has faces 0 to 20\n"), std::string::npos);
+  EXPECT_NE(out.str().find("the bar is not moved: expected: move bar face N to M\n"),
+            std::string::npos);
+  // A line that does not begin "move bar" is an answer.
+  std::istringstream answers("move bars\n");
+  OperatorConsole plain(answers, out);
+  EXPECT_EQ(plain.Ask("Name?"), "move bars");
 }
 
 }  // namespace

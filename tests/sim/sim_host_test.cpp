@@ -10,6 +10,7 @@
 #include "host/commands.h"
 #include "host/host_link.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/hive/hive_registry.h"
 #include "sim_test_support.h"
 
 namespace sim {
@@ -113,14 +114,87 @@ TEST_F(SimHostTest, RecordsEveryBatchAndWritesTheReport) {
 }
 
 TEST_F(SimHostTest, OperatorPromptsTakeTheScriptsLines) {
-  Start("Bar 7\nseven\n7\n2.5\nN\n");
+  Start("Bar 7\nseven\n7\n2.5\ny\nyes\nN\n");
   EXPECT_EQ(commands.AskString("Name?"), "Bar 7");
   EXPECT_EQ(commands.AskInteger("How many?"), 7);  // "seven" is asked again
   EXPECT_NE(out.str().find("Please enter a whole number."), std::string::npos);
   EXPECT_EQ(commands.AskReal("Length?"), 2.5);
-  EXPECT_EQ(commands.AskYesNo("More?"), "N");
+  EXPECT_EQ(commands.AskYesNo("More?"), "N");  // "y" and "yes" are asked again
+  EXPECT_NE(out.str().find("y\nPlease answer Y or N (a capital letter).\nMore? > yes\n"),
+            std::string::npos)
+      << out.str();
   EXPECT_EQ(EndStatus([&] { commands.AskString("And?"); }), kExitOperatorScript);
   EXPECT_NE(err.str().find("ran out while this question was open: And?"), std::string::npos);
+}
+
+TEST_F(SimHostTest, TheOperatorMovesTheBarWhileAQuestionIsOpen) {
+  Start("move bar face 0 to 18\nY\nmove bar face 0 to 19\n");
+  const Vec3 face_0 = sim->controller()->bar().Point(0, 0, 0);
+  EXPECT_EQ(commands.AskYesNo("Another pass?"), "Y");
+  const Vec3 moved = sim->controller()->bar().Point(0, 0, 0) - face_0;
+  EXPECT_NEAR(Norm(moved), sim->controller()->bar().FaceU(18), 1e-9);
+  EXPECT_NEAR(moved.x, Norm(moved), 1e-4);  // the demo bar lies along +X
+  EXPECT_NE(out.str().find("The bar is moved 457.2027 mm along its length: face 0 stands where "
+                           "face 18 stood.\n"),
+            std::string::npos)
+      << out.str();
+  // Face 0 where face 19 stood would put the bar's end beyond the travel.
+  EXPECT_EQ(EndStatus([&] { commands.AskYesNo("Another pass?"); }), kExitOperatorScript);
+  EXPECT_NE(err.str().find("line 3 (move bar face 0 to 19): the bar is not moved: the bar would "
+                           "leave the travel of X"),
+            std::string::npos)
+      << err.str();
+}
+
+TEST_F(SimHostTest, AnAgentThatDoesNotAttachIsExplainedWithWhatToDo) {
+  // The agent's language selection fails, as the string table's does when
+  // language 0 sends it to a registry without the setting.
+  struct FailingLanguage : host::LanguageSelector {
+    void InitStrings() override {}
+    bool SetLanguage(std::int32_t&) override { throw std::runtime_error("no key Common"); }
+  };
+  struct Case {
+    std::int32_t language;
+    const char* hive;
+    const char* hint;  // "" for none
+  };
+  const Case cases[] = {
+      {0, "",
+       "but the registry has no key Common. Set it with: quillon config set Common "
+       "DefaultLanguage 1033"},
+      {0,
+       "Windows Registry Editor Version 5.00\n\n"
+       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Common]\n\"DefaultLanguage\"=\"German\"\n",
+       "but the value DefaultLanguage of the key Common is not a locale number"},
+      {1033, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const std::string path = ::testing::TempDir() + "quillon_sim_lang.reg";
+    std::ofstream(path) << c.hive;
+    platform::HiveRegistry registry(path);
+    platform::FakePlatform fake;
+    fake.installed_registry = &registry;
+    fake.command_line = "demo";
+    host::ObjectRegistry fake_objects;
+    FailingLanguage failing;
+    host::HostLink fake_link{fake, fake_objects, failing};
+    std::istringstream none;
+    std::ostringstream screen, errors;
+    OperatorConsole quiet(none, "t.answers", screen, errors);
+    auto host = std::make_shared<SimHost>(fake, fake_objects, quiet, SimOptions{c.language});
+    host->Register();
+    EXPECT_EQ(EndStatus([&] { fake_link.ConnectToHost(); }), host::kExitStartFailed);
+    EXPECT_NE(screen.str().find("The host could not attach the agent: its Initialize failed."),
+              std::string::npos)
+        << screen.str();
+    if (*c.hint) {
+      EXPECT_NE(screen.str().find(c.hint), std::string::npos) << screen.str();
+    } else {
+      EXPECT_EQ(screen.str().find("registry"), std::string::npos) << screen.str();
+    }
+    std::remove(path.c_str());
+  }
 }
 
 TEST_F(SimHostTest, MachineTimeDelaysTheCompletionWithoutBusyWaiting) {

@@ -21,6 +21,10 @@ class QueueIo : public ControllerIo {
     asked.push_back(prompt);
     return Next();
   }
+  std::string AskYesNo(const std::string& prompt) override {
+    asked.push_back(prompt);
+    return Next();
+  }
   double AskNumber(const std::string& prompt, bool) override {
     asked.push_back(prompt);
     return std::stod(Next());

@@ -31,7 +31,7 @@ TEST(FormatNumberTest, PatternsInUse) {
       {101.6, "####0.0", "101.6"},
   };
   for (const PatternCase& c : cases) {
-    EXPECT_EQ(FormatNumber(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
+    EXPECT_EQ(FormatNumber(c.value, c.pattern, '.'), c.expected) << c.value << " " << c.pattern;
   }
 }
 
@@ -51,15 +51,15 @@ TEST(FormatNumberTest, HalvesRoundAwayFromZero) {
       {0.00049, "0.000", "0.000"},
   };
   for (const PatternCase& c : cases) {
-    EXPECT_EQ(FormatNumber(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
+    EXPECT_EQ(FormatNumber(c.value, c.pattern, '.'), c.expected) << c.value << " " << c.pattern;
   }
 }
 
 TEST(FormatNumberTest, SeparatorAndOptionalDecimals) {
   EXPECT_EQ(FormatNumber(3.14159, "####0.000", ','), "3,142");
-  EXPECT_EQ(FormatNumber(1.5, "0.##"), "1.5");
-  EXPECT_EQ(FormatNumber(2, "0.##"), "2");
-  EXPECT_EQ(FormatNumber(0.5, "#.00"), ".50");
+  EXPECT_EQ(FormatNumber(1.5, "0.##", '.'), "1.5");
+  EXPECT_EQ(FormatNumber(2, "0.##", '.'), "2");
+  EXPECT_EQ(FormatNumber(0.5, "#.00", '.'), ".50");
 }
 
 TEST(FormatFieldTest, RightAlignedAndCutOnTheLeft) {
@@ -73,7 +73,7 @@ TEST(FormatFieldTest, RightAlignedAndCutOnTheLeft) {
       {0.5, "##########0", "          1"},
   };
   for (const PatternCase& c : cases) {
-    const std::string field = FormatField(c.value, c.pattern);
+    const std::string field = FormatField(c.value, c.pattern, '.');
     EXPECT_EQ(field, c.expected) << c.value << " " << c.pattern;
     EXPECT_EQ(field.size(), std::string(c.pattern).size());
   }
@@ -128,8 +128,8 @@ TEST(NumberTextTest, TextFormsHaveNoBlanks) {
 TEST(NumberTextTest, NonFiniteValuesDoNotCrash) {
   EXPECT_EQ(NumToText(std::numeric_limits<double>::quiet_NaN()), "NaN");
   EXPECT_EQ(NumToText(-std::numeric_limits<double>::infinity()), "-Inf");
-  EXPECT_EQ(FormatField(std::numeric_limits<double>::infinity(), "####0.000"), "      Inf");
-  EXPECT_EQ(FormatNumber(std::numeric_limits<double>::max(), "0").size(), 309u);
+  EXPECT_EQ(FormatField(std::numeric_limits<double>::infinity(), "####0.000", '.'), "      Inf");
+  EXPECT_EQ(FormatNumber(std::numeric_limits<double>::max(), "0", '.').size(), 309u);
 }
 
 }  // namespace

@@ -142,8 +142,16 @@ TEST_F(StringTableTest, DefaultLanguageFromTheRegistry) {
     const char* code;
   };
   const Case cases[] = {
-      {nullptr, 1033, "ENU"},  {"", 1033, "ENU"},     {"1031", 1031, "DEU"},
-      {" 3079 ", 3079, "DEA"}, {"4242", 4242, "ENU"}, {"-1", -1, "PIG"},
+      {nullptr, 1033, "ENU"},
+      {"", 1033, "ENU"},
+      {"1031", 1031, "DEU"},
+      {" 3079 ", 3079, "DEA"},
+      {"4242", 4242, "ENU"},
+      {"-1", -1, "PIG"},
+      // A number with decimals is rounded to a whole one, as the conversion does.
+      {"1031.0", 1031, "DEU"},
+      {"+1.031E3", 1031, "DEU"},
+      {"1030.6", 1031, "DEU"},
   };
   for (const Case& c : cases) {
     platform::HiveRegistry registry("");
@@ -167,8 +175,17 @@ TEST_F(StringTableTest, DefaultLanguageFromTheRegistry) {
 }
 
 TEST_F(StringTableTest, BadDefaultLanguageFailsTheCall) {
-  const std::pair<const char*, std::int32_t> cases[] = {
-      {"German", 13}, {"1031x", 13}, {"10.31", 13}, {"99999999999", common::kErrOverflow}};
+  const std::pair<const char*, std::int32_t> cases[] = {{"German", 13},
+                                                        {"1031x", 13},
+                                                        {"10.31.0", 13},
+                                                        {"1031,0", 13},
+                                                        {".", 13},
+                                                        {"1e", 13},
+                                                        {"inf", 13},
+                                                        {"0x407", 13},
+                                                        {"99999999999", common::kErrOverflow},
+                                                        {"1e400", common::kErrOverflow},
+                                                        {"2147483647.5", common::kErrOverflow}};
   for (const auto& [setting, number] : cases) {
     SetSetting("Common", "DefaultLanguage", setting);
     StringTable table(fake_);

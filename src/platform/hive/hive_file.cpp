@@ -19,16 +19,6 @@ std::string Reason(const std::string& what, const std::string& path, int error_n
   return what + " " + path + ": " + std::strerror(error_number);
 }
 
-// The file that a write must replace: the target of a symbolic link.
-std::string ResolveLink(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_symlink(path, ec)) {
-    std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-    if (!ec) return target.string();
-  }
-  return path;
-}
-
 bool WriteAll(int fd, const std::string& content) {
   std::size_t done = 0;
   while (done < content.size()) {
@@ -44,45 +34,16 @@ bool WriteAll(int fd, const std::string& content) {
 
 }  // namespace
 
-ReadStatus ReadHiveFile(const std::string& path, std::string& content, std::string& error) {
-  content.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::kMissing;
-    error = Reason("cannot open", path, errno);
-    return ReadStatus::kFailed;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "cannot read " + path + ": not a regular file";
-    ::close(fd);
-    return ReadStatus::kFailed;
-  }
-  char buffer[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = Reason("cannot read", path, errno);
-      ::close(fd);
-      return ReadStatus::kFailed;
-    }
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
-    if (content.size() > kMaxHiveBytes) {
-      error = "cannot read " + path + ": larger than " + std::to_string(kMaxHiveBytes) + " bytes";
-      ::close(fd);
-      return ReadStatus::kFailed;
-    }
-  }
-  ::close(fd);
-  return ReadStatus::kRead;
-}
-
 HiveLock::HiveLock(const std::string& hive_path) {
   std::filesystem::path file = ResolveLink(hive_path);
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), ec)) {
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) {
+      error_ = "cannot create the folder " + file.parent_path().string() + ": " + ec.message();
+      return;
+    }
+  }
   std::string lock_path = file.string() + ".lock";
   fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) {
@@ -104,7 +65,7 @@ HiveLock::~HiveLock() {
 
 bool WriteHiveFile(const std::string& path, const std::string& content, std::string& error) {
   std::string target = ResolveLink(path);
-  std::string temp = target + ".XXXXXX";
+  std::string temp = target + kTemporaryMark + std::string(kTemporaryLetters, 'X');
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     error = Reason("cannot create a temporary file beside", target, errno);

@@ -1,11 +1,13 @@
 // The hive file format: parser and writer.
 #include "platform/hive/hive_format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
+#include "platform/hive/hive_builder.h"
 #include "platform/hive/hive_file.h"
 #include "platform/pe/pe_string_resources.h"
 #include "platform/registry.h"
@@ -47,11 +49,25 @@ std::optional<std::uint32_t> ParseHex(std::string_view s, std::size_t max_digits
   return value;
 }
 
+// The first quote or backslash of `s` from `pos` on, else s.size().
+std::size_t FindQuoteOrEscape(std::string_view s, std::size_t pos) {
+  while (pos < s.size() && s[pos] != '"' && s[pos] != '\\') ++pos;
+  return pos;
+}
+
 // --- Parser ----------------------------------------------------------------
+
+// The registry types whose data is text: in a UTF-16 file, their hex data
+// is UTF-16 too.
+bool IsTextType(std::uint32_t type) {
+  return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+}
 
 class Parser {
  public:
-  Parser(Tree& tree, ParseError& error) : tree_(tree), error_(error) {}
+  // `utf16_data`: text-typed hex data is UTF-16 and is read as UTF-8 text.
+  Parser(Tree& tree, ParseError& error, bool utf16_data)
+      : tree_(tree), error_(error), utf16_data_(utf16_data) {}
 
   bool Run(std::string_view text) {
     SplitLines(text);
@@ -69,6 +85,8 @@ class Parser {
       bool ok = line.front() == '[' ? KeyLine(i, line) : ValueLine(i);
       if (!ok) return false;
     }
+    tree_.local_machine = local_machine_.Build();
+    tree_.classes_root = classes_root_.Build();
     return true;
   }
 
@@ -96,31 +114,39 @@ class Parser {
     line = line.substr(1, line.size() - 2);
     bool remove = !line.empty() && line.front() == '-';
     if (remove) line.remove_prefix(1);
-    std::vector<std::string> names = SplitPath(line);
+    while (!line.empty() && line.back() == '\\') line.remove_suffix(1);  // as SplitPath does
+    std::vector<std::string_view>& names = names_;
+    names.clear();
+    for (std::size_t start = 0; !line.empty();) {
+      std::size_t end = line.find('\\', start);
+      names.push_back(line.substr(start, end - start));
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+    }
     if (names.empty()) return Fail(index, "empty key name");
-    Key* root = SameName(names[0], "HKEY_LOCAL_MACHINE")  ? &tree_.local_machine
-                : SameName(names[0], "HKEY_CLASSES_ROOT") ? &tree_.classes_root
-                                                          : nullptr;
+    KeyBuilder* root = SameName(names[0], "HKEY_LOCAL_MACHINE")  ? &local_machine_
+                       : SameName(names[0], "HKEY_CLASSES_ROOT") ? &classes_root_
+                                                                 : nullptr;
     if (root == nullptr) {
-      return Fail(index, "unknown root key \"" + names[0] +
+      return Fail(index, "unknown root key \"" + std::string(names[0]) +
                              "\" (HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT expected)");
     }
     if (names.size() - 1 > kMaxDepth) return Fail(index, "key nested too deep");
     for (std::size_t n = 1; n < names.size(); ++n) {
-      if (!ValidKeyName(names[n])) return Fail(index, "invalid key name \"" + names[n] + "\"");
+      if (!ValidKeyName(names[n])) {
+        return Fail(index, "invalid key name \"" + std::string(names[n]) + "\"");
+      }
     }
     if (remove) {
       current_ = nullptr;
       if (names.size() == 1) return Fail(index, "a root key cannot be removed");
-      Key* parent = root;
+      KeyBuilder* parent = root;
       for (std::size_t n = 1; parent != nullptr && n + 1 < names.size(); ++n) {
         parent = parent->FindSubkey(names[n]);
       }
       if (parent != nullptr) parent->RemoveSubkey(names.back());
       return true;
     }
-    // Keys are added one path at a time, so earlier pointers stay valid
-    // only until the next key line; `current_` is reset here every time.
     current_ = root;
     for (std::size_t n = 1; n < names.size(); ++n) current_ = &current_->AddSubkey(names[n]);
     return true;
@@ -129,18 +155,18 @@ class Parser {
   // Reads a quoted string starting at s[pos] == '"'; moves pos past it.
   bool QuotedString(std::size_t index, std::string_view s, std::size_t& pos, std::string& out) {
     for (++pos; pos < s.size(); ++pos) {
-      char c = s[pos];
-      if (c == '"') {
+      const std::size_t special = FindQuoteOrEscape(s, pos);
+      out.append(s.substr(pos, special - pos));  // the plain run up to the next quote or escape
+      pos = special;
+      if (pos == s.size()) break;
+      if (s[pos] == '"') {
         ++pos;
         return true;
       }
-      if (c == '\\') {
-        if (pos + 1 >= s.size() || (s[pos + 1] != '\\' && s[pos + 1] != '"')) {
-          return Fail(index, "bad escape in a quoted string (only \\\\ and \\\" are allowed)");
-        }
-        c = s[++pos];
+      if (pos + 1 >= s.size() || (s[pos + 1] != '\\' && s[pos + 1] != '"')) {
+        return Fail(index, "bad escape in a quoted string (only \\\\ and \\\" are allowed)");
       }
-      out += c;
+      out += s[++pos];
     }
     return Fail(index, "unterminated quoted string");
   }
@@ -205,6 +231,10 @@ class Parser {
       if (++index >= lines_.size()) return Fail(index - 1, "the hex data continues past the end");
       rest = Trim(lines_[index]);
     }
+    if (utf16_data_ && IsTextType(type)) {
+      // Data that is no proper UTF-16 stays as it was.
+      if (std::optional<std::string> text = Utf16ToUtf8Strict(data)) data = std::move(*text);
+    }
     current_->PutValue(name, type, std::move(data));
     return true;
   }
@@ -225,17 +255,26 @@ class Parser {
 
   Tree& tree_;
   ParseError& error_;
+  const bool utf16_data_;
   std::vector<std::string_view> lines_;
-  Key* current_ = nullptr;
+  std::vector<std::string_view> names_;  // the names of the key line being read
+  KeyBuilder local_machine_{"HKEY_LOCAL_MACHINE"};
+  KeyBuilder classes_root_{"HKEY_CLASSES_ROOT"};
+  KeyBuilder* current_ = nullptr;  // the key of the last key line
 };
 
 // --- Writer ----------------------------------------------------------------
 
 std::string Quote(std::string_view s) {
   std::string out = "\"";
-  for (char c : s) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
+  out.reserve(s.size() + 2);
+  while (true) {
+    const std::size_t special = FindQuoteOrEscape(s, 0);
+    out.append(s.substr(0, special));
+    if (special == s.size()) break;
+    out += '\\';
+    out += s[special];
+    s.remove_prefix(special + 1);
   }
   out += '"';
   return out;
@@ -246,70 +285,123 @@ std::string Quote(std::string_view s) {
 bool PlainText(const Value& value) {
   const std::string& d = value.data;
   return value.type == kRegSz && !d.empty() && d.back() == '\0' &&
-         d.find_first_of(std::string_view("\r\n\0", 3)) == d.size() - 1;
+         std::find_if(d.begin(), d.end(),
+                      [](char c) { return c == '\r' || c == '\n' || c == '\0'; }) == d.end() - 1;
 }
 
-void WriteValue(const Value& value, std::string& out) {
-  std::string line = value.name.empty() ? "@=" : Quote(value.name) + "=";
-  if (PlainText(value)) {
-    out += line + Quote(std::string_view(value.data).substr(0, value.data.size() - 1)) + "\n";
-    return;
+// Writes the tree as UTF-8 text. With `utf16_data`, text-typed hex data is
+// written as UTF-16, as in the registry editor's UTF-16 files; a text that
+// is no proper UTF-8 cannot be so written and clears `representable()`.
+class Writer {
+ public:
+  explicit Writer(bool utf16_data) : utf16_data_(utf16_data) {}
+
+  std::string Write(const Tree& tree) {
+    out_ = std::string(kHiveHeader) + "\n\n";
+    WriteKey(tree.local_machine, tree.local_machine.name, true);
+    WriteKey(tree.classes_root, tree.classes_root.name, true);
+    return std::move(out_);
   }
-  char buffer[16];
-  if (value.type == kRegDword && value.data.size() == 4) {
-    std::uint32_t v = 0;
-    for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(value.data[b]);
-    std::snprintf(buffer, sizeof buffer, "%08x", static_cast<unsigned>(v));
-    out += line + "dword:" + buffer + "\n";
-    return;
-  }
-  if (value.type == kRegBinary) {
-    line += "hex:";
-  } else {
-    std::snprintf(buffer, sizeof buffer, "hex(%x):", static_cast<unsigned>(value.type));
-    line += buffer;
-  }
-  for (std::size_t i = 0; i < value.data.size(); ++i) {
-    std::snprintf(buffer, sizeof buffer, "%02x",
-                  static_cast<unsigned>(static_cast<unsigned char>(value.data[i])));
-    line += buffer;
-    if (i + 1 < value.data.size()) {
-      line += ',';
-      if (line.size() >= 76) {  // wrap long data as the registry editor does
-        out += line + "\\\n";
-        line = "  ";
+  bool representable() const { return representable_; }
+
+ private:
+  void WriteValue(const Value& value) {
+    std::string line = value.name.empty() ? "@=" : Quote(value.name) + "=";
+    if (PlainText(value)) {
+      out_ += line + Quote(std::string_view(value.data).substr(0, value.data.size() - 1)) + "\n";
+      return;
+    }
+    char buffer[16];
+    if (value.type == kRegDword && value.data.size() == 4) {
+      std::uint32_t v = 0;
+      for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(value.data[b]);
+      std::snprintf(buffer, sizeof buffer, "%08x", static_cast<unsigned>(v));
+      out_ += line + "dword:" + buffer + "\n";
+      return;
+    }
+    if (value.type == kRegBinary) {
+      line += "hex:";
+    } else {
+      std::snprintf(buffer, sizeof buffer, "hex(%x):", static_cast<unsigned>(value.type));
+      line += buffer;
+    }
+    std::string_view data = value.data;
+    std::optional<std::string> utf16;
+    if (utf16_data_ && IsTextType(value.type)) {
+      utf16 = Utf8ToUtf16(data);
+      if (utf16) data = *utf16;
+      representable_ = representable_ && utf16.has_value();
+    }
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      std::snprintf(buffer, sizeof buffer, "%02x",
+                    static_cast<unsigned>(static_cast<unsigned char>(data[i])));
+      line += buffer;
+      if (i + 1 < data.size()) {
+        line += ',';
+        if (line.size() >= 76) {  // wrap long data as the registry editor does
+          out_ += line + "\\\n";
+          line = "  ";
+        }
       }
     }
+    out_ += line + "\n";
   }
-  out += line + "\n";
-}
 
-void WriteKey(const Key& key, const std::string& path, bool is_root, std::string& out) {
-  if (!is_root || !key.values.empty()) {
-    out += "[" + path + "]\n";
-    for (const Value& value : key.values) WriteValue(value, out);
-    out += "\n";
+  void WriteKey(const Key& key, const std::string& path, bool is_root) {
+    if (!is_root || !key.values.empty()) {
+      out_ += "[" + path + "]\n";
+      for (const Value& value : key.values) WriteValue(value);
+      out_ += "\n";
+    }
+    for (const Key& subkey : key.subkeys) WriteKey(subkey, path + "\\" + subkey.name, false);
   }
-  for (const Key& subkey : key.subkeys) WriteKey(subkey, path + "\\" + subkey.name, false, out);
+
+  const bool utf16_data_;
+  bool representable_ = true;
+  std::string out_;
+};
+
+// The UTF-16LE file, with its byte order mark and CR LF line ends, of a
+// UTF-8 text; nothing when the text is no proper UTF-8.
+std::optional<std::string> Utf16File(std::string_view text) {
+  std::string crlf;
+  crlf.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  std::optional<std::string> utf16 = Utf8ToUtf16(crlf);
+  if (!utf16) return std::nullopt;
+  return "\xFF\xFE" + *utf16;
 }
 
 }  // namespace
 
 bool ParseHive(std::string_view text, Tree& tree, ParseError& error) {
+  const Encoding encoding = EncodingOf(text);
   std::string converted;
-  if (text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE') {
-    converted = pe::Utf16ToUtf8(text.substr(2), kMaxHiveBytes);
+  if (encoding == Encoding::kUtf16) {
+    // A UTF-16 unit becomes at most three bytes of UTF-8.
+    converted = pe::Utf16ToUtf8(text.substr(2), text.size() / 2 * 3);
     text = converted;
   }
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  return Parser(tree, error).Run(text);
+  if (EncodingOf(text) == Encoding::kUtf8WithMark) text.remove_prefix(3);
+  if (!Parser(tree, error, encoding == Encoding::kUtf16).Run(text)) return false;
+  tree.encoding = encoding;
+  return true;
 }
 
 std::string WriteHive(const Tree& tree) {
-  std::string out = std::string(kHiveHeader) + "\n\n";
-  WriteKey(tree.local_machine, tree.local_machine.name, true, out);
-  WriteKey(tree.classes_root, tree.classes_root.name, true, out);
-  return out;
+  if (tree.encoding == Encoding::kUtf16) {
+    Writer writer(true);
+    std::string text = writer.Write(tree);
+    if (writer.representable()) {
+      if (std::optional<std::string> file = Utf16File(text)) return std::move(*file);
+    }
+    // Text that UTF-16 cannot hold keeps its bytes in a UTF-8 file instead.
+  }
+  std::string text = Writer(false).Write(tree);
+  return tree.encoding == Encoding::kUtf8WithMark ? "\xEF\xBB\xBF" + text : text;
 }
 
 }  // namespace platform::hive

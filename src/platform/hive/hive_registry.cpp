@@ -46,7 +46,11 @@ bool IsRoot(RegKey key) { return key == kHkeyLocalMachine || key == kHkeyClasses
 
 }  // namespace
 
-HiveRegistry::HiveRegistry(std::string path) : path_(std::move(path)) { Refresh(); }
+HiveRegistry::HiveRegistry(std::string path, FileWriter writer)
+    : path_(std::move(path)),
+      writer_(writer ? std::move(writer) : FileWriter(hive::WriteHiveFile)) {
+  Refresh();
+}
 
 HiveRegistry::~HiveRegistry() = default;
 
@@ -118,14 +122,23 @@ RegStatus HiveRegistry::Modify(Change change) {
     write_error_ = lock.error();
     return kRegAccessDenied;
   }
-  Refresh();  // another process may have changed the file
+  hive::RemoveStaleTemporaryFiles(path_);  // left by writers killed before their rename
+  Refresh();                               // another process may have changed the file
   if (!load_error_.empty()) return kRegBadDatabase;
   RegStatus status = change();
   if (status != kRegSuccess) return status;
   std::string content = hive::WriteHive(tree_);
   if (seen_file_ && content == canonical_) return status;
+  // A hive the reader refuses would lose every setting at the next start.
+  if (content.size() > hive::kMaxHiveBytes) {
+    write_error_ = "the change is refused: it would make the registry hive " +
+                   std::to_string(content.size()) + " bytes long, more than the " +
+                   std::to_string(hive::kMaxHiveBytes) + " bytes it can be read with";
+    Load(seen_content_);
+    return kRegNoResources;
+  }
   std::string error;
-  if (!hive::WriteHiveFile(path_, content, error)) {
+  if (!writer_(path_, content, error)) {
     write_error_ = error;
     Load(seen_content_);  // back to what the file holds
     return kRegAccessDenied;

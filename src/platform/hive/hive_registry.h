@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,9 +15,15 @@ namespace platform {
 
 class HiveRegistry : public Registry {
  public:
+  // Replaces the file at a path by a content; false with a reason on
+  // failure, the old file then untouched (hive::WriteHiveFile).
+  using FileWriter =
+      std::function<bool(const std::string& path, const std::string& content, std::string& error)>;
+
   // Loads the hive at `path` (a missing file is an empty registry). An empty
-  // path gives a registry held in memory only.
-  explicit HiveRegistry(std::string path);
+  // path gives a registry held in memory only. `writer` saves the hive; a
+  // test may pass one that fails.
+  explicit HiveRegistry(std::string path, FileWriter writer = {});
   ~HiveRegistry() override;
 
   const std::string& path() const { return path_; }
@@ -61,11 +68,13 @@ class HiveRegistry : public Registry {
   hive::Key* Resolve(RegKey key, RegStatus* status);
   RegKey NewHandle(Handle handle);
   // Applies `change` to the tree and saves it. The change returns its status;
-  // on a failed save the tree is restored and kRegAccessDenied returned.
+  // on a failed save the tree is restored and kRegAccessDenied returned, on
+  // a hive that would grow too large to be read back kRegNoResources.
   template <typename Change>
   RegStatus Modify(Change change);
 
   std::string path_;
+  FileWriter writer_;
   std::string load_error_;
   std::string write_error_;
   bool seen_valid_ = false;   // whether the fields below describe the file

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/hive/hive_encoding.h"
+
 namespace platform::hive {
 
 struct Value {
@@ -34,6 +36,7 @@ struct Key {
 struct Tree {
   Key classes_root{"HKEY_CLASSES_ROOT", {}, {}};
   Key local_machine{"HKEY_LOCAL_MACHINE", {}, {}};
+  Encoding encoding = Encoding::kUtf8;  // the file's, kept when it is written again
 };
 
 // Registry names compare without regard to the case of ASCII letters.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/hive/hive_file.h"
@@ -23,6 +24,16 @@ std::string Reason(const std::string& what, const std::string& path, DWORD error
   return what + " " + path + ": " + win32::ErrorText(error);
 }
 
+// Six letters or digits from the process, the time and a count.
+std::string TemporaryLetters(unsigned count) {
+  constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  unsigned long long mix = (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
+                           GetTickCount64() * 2654435761ull ^ count * 40503ull;
+  std::string letters;
+  for (std::size_t i = 0; i < kTemporaryLetters; ++i, mix /= 36) letters += kDigits[mix % 36];
+  return letters;
+}
+
 bool WriteAll(HANDLE file, const std::string& content) {
   std::size_t done = 0;
   while (done < content.size()) {
@@ -36,46 +47,16 @@ bool WriteAll(HANDLE file, const std::string& content) {
 
 }  // namespace
 
-ReadStatus ReadHiveFile(const std::string& path, std::string& content, std::string& error) {
-  content.clear();
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return ReadStatus::kMissing;
-    error = Reason("cannot open", path, code);
-    return ReadStatus::kFailed;
-  }
-  ReadStatus status = ReadStatus::kRead;
-  if (GetFileType(file) != FILE_TYPE_DISK) {
-    error = "cannot read " + path + ": not a regular file";
-    status = ReadStatus::kFailed;
-  }
-  char buffer[65536];
-  while (status == ReadStatus::kRead) {
-    DWORD n = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
-      error = Reason("cannot read", path, GetLastError());
-      status = ReadStatus::kFailed;
-      break;
-    }
-    if (n == 0) break;
-    content.append(buffer, n);
-    if (content.size() > kMaxHiveBytes) {
-      error = "cannot read " + path + ": larger than " + std::to_string(kMaxHiveBytes) + " bytes";
-      status = ReadStatus::kFailed;
-    }
-  }
-  CloseHandle(file);
-  if (status != ReadStatus::kRead) content.clear();
-  return status;
-}
-
 HiveLock::HiveLock(const std::string& hive_path) {
   const std::filesystem::path file(hive_path);
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), ec)) {
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) {
+      error_ = "cannot create the folder " + file.parent_path().string() + ": " + ec.message();
+      return;
+    }
+  }
   const std::string lock_path = hive_path + ".lock";
   fd_ =
       _open(lock_path.c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
@@ -101,12 +82,17 @@ HiveLock::~HiveLock() {
 }
 
 bool WriteHiveFile(const std::string& path, const std::string& content, std::string& error) {
-  // A name of its own for each writer: process, and a count within it.
+  // A name of its own for each write, as mkstemp makes them; CREATE_NEW
+  // never takes over a file that is there, so a clash tries the next name.
   static std::atomic<unsigned> count{0};
-  const std::string temp = path + ".tmp" + std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string(count.fetch_add(1));
-  const HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::string temp;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    temp = path + kTemporaryMark + TemporaryLetters(count.fetch_add(1));
+    file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
   if (file == INVALID_HANDLE_VALUE) {
     error = Reason("cannot create a temporary file beside", path, GetLastError());
     return false;
