@@ -72,9 +72,11 @@ compare_script() {
 case "$what" in
   build)
     ./scripts/bootstrap.sh windows
+    # The Linux build's optimisation without its debug information, which
+    # makes the statically linked programs slow to link.
     # shellcheck disable=SC2086
-    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake ${CMAKE_FLAGS:-} \
-      >/dev/null
+    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" ${CMAKE_FLAGS:-} >/dev/null
     cmake --build "$build" -j "$jobs"
     ;;
   test)

@@ -14,6 +14,10 @@ bool MakeNamedPipe(const std::string& path) {
 
 std::string Device() { return "/dev/zero"; }
 
+bool MakeUnreadable(const std::string& path) {
+  return ::chmod(path.c_str(), 0) == 0 && ::geteuid() != 0;
+}
+
 std::string UnreadableFile() {
   const std::string memory = "/proc/self/mem";
   return std::ifstream(memory).is_open() ? memory : "";

@@ -13,6 +13,11 @@ bool MakeNamedPipe(const std::string& path);
 // A device whose reading may never end ("/dev/zero"; "NUL" on Windows).
 std::string Device();
 
+// Takes every permission from the file at `path`; true when this process
+// can then no longer read it (not as root, and not on Windows, where the
+// file is left alone).
+bool MakeUnreadable(const std::string& path);
+
 // A file that opens but every read of which fails; "" where there is none.
 std::string UnreadableFile();
 

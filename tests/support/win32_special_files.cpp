@@ -6,6 +6,8 @@ bool MakeNamedPipe(const std::string&) { return false; }
 
 std::string Device() { return "NUL"; }
 
+bool MakeUnreadable(const std::string&) { return false; }
+
 std::string UnreadableFile() { return ""; }
 
 }  // namespace test_support
