@@ -12,6 +12,9 @@ packages=(
   libedit-dev
   binutils-mingw-w64-x86-64
   cpp
+  nlohmann-json3-dev libcli11-dev
+  zlib1g-dev librsvg2-bin
+  libsqlite3-dev libpqxx-dev postgresql
 )
 
 # `scripts/bootstrap.sh fuzz` (make fuzz, CI): clang and its libFuzzer too.
@@ -23,6 +26,7 @@ fi
 if [ "${1:-}" = "windows" ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix
+    libz-mingw-w64-dev
     wine64
     googletest
   )

@@ -43,11 +43,12 @@ compare_script() {
   rm -rf "$out" && mkdir -p "$out/linux" "$out/windows"
   set +e
   "$linux/bin/quillon" --answers "$script" --report "$out/linux/report.txt" \
-    --transcript "$out/linux/transcript.jsonl" "$machine" >"$out/linux/screen.txt" 2>&1 </dev/null
+    --transcript "$out/linux/transcript.jsonl" --results "$out/linux/results" \
+    --history "$out/linux/history.db" "$machine" >"$out/linux/screen.txt" 2>&1 </dev/null
   status_linux=$?
   "$wine" "$build/bin/quillon.exe" --answers "$script" --report "$out/windows/report.txt" \
-    --transcript "$out/windows/transcript.jsonl" "$machine" >"$out/windows/screen.txt" 2>&1 \
-    </dev/null
+    --transcript "$out/windows/transcript.jsonl" --results "$out/windows/results" \
+    --history "$out/windows/history.db" "$machine" >"$out/windows/screen.txt" 2>&1 </dev/null
   status_windows=$?
   set -e
   local same=1
@@ -93,19 +94,32 @@ case "$what" in
     "$wineserver" -w
     ;;
   demo)
+    # The demo of scripts/demo.sh: a whole measurement with its results
+    # files; the Windows build has no calibration history and says so.
     wine_setup
-    mkdir -p out/windows
+    rm -rf out/windows && mkdir -p out/windows
     set +e
-    "$wine" "$build/bin/quillon.exe" --answers examples/demo.answers \
-      --report out/windows/report.txt --transcript out/windows/transcript.jsonl demo 2>&1 \
+    "$wine" "$build/bin/quillon.exe" --answers examples/measure.answers \
+      --report out/windows/report.txt --transcript out/windows/transcript.jsonl \
+      --results out/windows/results --mpe 2.5+L/300 --history out/windows/history.db demo 2>&1 \
       </dev/null | tr -d '\r' | tee out/windows/demo-screen.txt
     status=${PIPESTATUS[0]}
     set -e
     echo
+    echo "== The report (out/windows/report.txt)"
+    cat out/windows/report.txt
+    echo
+    echo "== The results files (out/windows/results)"
+    ls out/windows/results
+    echo
+    echo "== The calibration history"
+    "$wine" "$build/bin/quillon.exe" history list --history out/windows/history.db </dev/null 2>&1 |
+      tr -d '\r' || true
+    echo
     echo "demo-windows: exit status $status; report in out/windows/report.txt, transcript in" \
       "out/windows/transcript.jsonl ($(wc -l <out/windows/transcript.jsonl) batches)"
     if [ -x "$linux/bin/quillon" ]; then
-      compare_script examples/demo.answers demo
+      compare_script examples/measure.answers demo
     else
       echo "demo-windows: no Linux build in $linux to compare with (make build)"
     fi

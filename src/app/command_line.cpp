@@ -1,8 +1,11 @@
 #include "app/command_line.h"
 
-#include <charconv>
+#include <CLI/CLI.hpp>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
+#include "results/mpe.h"
 #include "sim/profile.h"
 
 namespace app {
@@ -10,58 +13,33 @@ namespace app {
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error) {
   CommandLine cl;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    std::optional<std::string> inline_value;
-    if (arg.rfind("--", 0) == 0) {
-      if (const auto eq = arg.find('='); eq != std::string::npos) {
-        inline_value = arg.substr(eq + 1);
-        arg.erase(eq);
-      }
-    }
-    auto value = [&]() -> std::optional<std::string> {
-      if (inline_value) return inline_value;
-      if (i + 1 < args.size()) return args[++i];
-      error = "option " + arg + " needs a value";
+  CLI::App cli;
+  cli.set_help_flag();  // help is ours: Quillon prints its own usage text
+  cli.add_option("--answers", cl.answers);
+  cli.add_option("--transcript", cl.transcript);
+  cli.add_option("--report", cl.report);
+  cli.add_option("--results", cl.results);
+  cli.add_option("--mpe", cl.mpe);
+  cli.add_option("--history", cl.history);
+  cli.add_option("--language", cl.language)
+      ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
+  cli.add_flag("--started-by-host", cl.started_by_host)->disable_flag_override();
+  cli.add_flag("-h,--help", cl.help)->disable_flag_override();
+  cli.add_flag("--version", cl.version)->disable_flag_override();
+  cli.add_option("machinekey", cl.machine_key);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+  try {
+    cli.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    error = e.what();
+    if (error.empty()) error = "cannot read the command line";
+    return std::nullopt;
+  }
+  if (!cl.mpe.empty()) {
+    std::string why;
+    if (!results::ParseMpe(cl.mpe, why)) {
+      error = "--mpe: " + why;
       return std::nullopt;
-    };
-    auto flag = [&](bool& target) {
-      if (inline_value) {
-        error = "option " + arg + " takes no value";
-        return false;
-      }
-      target = true;
-      return true;
-    };
-    if (arg == "--answers" || arg == "--transcript" || arg == "--report" || arg == "--language") {
-      const auto v = value();
-      if (!v) return std::nullopt;
-      if (arg == "--answers") cl.answers = *v;
-      if (arg == "--transcript") cl.transcript = *v;
-      if (arg == "--report") cl.report = *v;
-      if (arg == "--language") {
-        std::int32_t lcid = 0;
-        const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), lcid);
-        if (ec != std::errc() || end != v->data() + v->size() || lcid < 0) {
-          error = "--language needs a locale identifier such as 1033, or 0: '" + *v + "'";
-          return std::nullopt;
-        }
-        cl.language = lcid;
-      }
-    } else if (arg == "--started-by-host") {
-      if (!flag(cl.started_by_host)) return std::nullopt;
-    } else if (arg == "--help" || arg == "-h") {
-      if (!flag(cl.help)) return std::nullopt;
-    } else if (arg == "--version") {
-      if (!flag(cl.version)) return std::nullopt;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option " + arg;
-      return std::nullopt;
-    } else if (!cl.machine_key.empty()) {
-      error = "one machine key only (got '" + cl.machine_key + "' and '" + arg + "')";
-      return std::nullopt;
-    } else {
-      cl.machine_key = arg;
     }
   }
   return cl;
@@ -72,6 +50,8 @@ std::string UsageText() {
   for (const auto& n : sim::BuiltInProfileNames()) names += (names.empty() ? "" : ", ") + n;
   return "Usage: quillon [OPTIONS] MACHINEKEY\n"
          "       quillon config ...\n"
+         "       quillon results FILE.json [--mpe A+L/K] [--svg FILE] [--csv FILE]\n"
+         "       quillon history list|trend|show|import ...\n"
          "\n"
          "Runs Quillon against its embedded CMM simulator. MACHINEKEY names the\n"
          "simulated machine: a built-in profile (" +
@@ -84,6 +64,13 @@ std::string UsageText() {
          "  --report FILE       the host's report (default: on the screen, marked \"report|\")\n"
          "  --language LCID     the host's operator language (default 1033; 0: the\n"
          "                      registry's DefaultLanguage)\n"
+         "  --results DIR       where the results files of a measurement go (default:\n"
+         "                      Common\\ResultsDirectory, else ~/.local/share/quillon/results)\n"
+         "  --mpe A+L/K         the axis's maximum permissible error in um, L in mm\n"
+         "                      (default: Common\\LinearityMpe, else none)\n"
+         "  --history URL       the calibration history: an SQLite file or postgresql://...\n"
+         "                      (default: Common\\HistoryDatabase, else\n"
+         "                      ~/.local/share/quillon/history.db)\n"
          "  --started-by-host   the host starts Quillon itself (no StartAgent)\n"
          "  --help, --version\n"
          "\n"

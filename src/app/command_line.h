@@ -15,13 +15,17 @@ struct CommandLine {
   std::string transcript;
   std::string report;
   std::int32_t language = 1033;
+  std::string results;  // folder of the results files; "" for the default
+  std::string mpe;      // "A+L/K"; "" for the registry's or none
+  std::string history;  // the history database; "" for the registry's or the default
   bool started_by_host = false;
   bool help = false;
   bool version = false;
 };
 
 // Parses the arguments after the program name; nullopt with `error` set for
-// an unknown option, a missing or malformed value, or a second machine key.
+// an unknown option, a missing or malformed value, a malformed MPE or a
+// second machine key.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error);
 

@@ -1,5 +1,6 @@
 // quillon: the command-line entry point. Runs Quillon's main sequence against
-// the embedded CMM simulator, or the operators' "quillon config" command.
+// the embedded CMM simulator, the operators' "quillon config" command, or
+// "quillon results" on a results file.
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,9 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/history_command.h"
+#include "app/results_command.h"
+#include "app/results_output.h"
 #include "app/session.h"
 #include "config/config_command.h"
 #include "host/host_link.h"
@@ -35,7 +39,18 @@ int Run(const app::CommandLine& cl) {
     if (!app::OpenOperatorScript(cl.answers, answers, error)) return Fail(error);
     console = std::make_unique<sim::OperatorConsole>(answers, cl.answers, std::cout, std::cerr);
   }
+  app::ResultsSettings results;
+  {
+    std::string error;
+    if (!app::ResolveResultsSettings(cl, *platform::OpenDefaultRegistry(), results, error))
+      return Fail(error);
+  }
+  app::CatchUpHistory(results, std::cout);
   app::Session session;
+  session.measurement_completed = [results](platform::Platform& platform,
+                                            const quillon::LinearityRecord& record) {
+    app::KeepResults(platform, results, record, std::cout);
+  };
   session.machine_key = cl.machine_key;
   session.started_by_host = cl.started_by_host;
   session.language = cl.language;
@@ -63,6 +78,14 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "config") {
       return config::RunConfigCommand({args.begin() + 1, args.end()},
                                       *platform::OpenDefaultRegistry(), std::cout, std::cerr);
+    }
+    if (!args.empty() && args[0] == "results") {
+      return app::RunResultsCommand({args.begin() + 1, args.end()}, platform::ReplaceFileAtomically,
+                                    std::cout, std::cerr);
+    }
+    if (!args.empty() && args[0] == "history") {
+      return app::RunHistoryCommand({args.begin() + 1, args.end()},
+                                    *platform::OpenDefaultRegistry(), std::cout, std::cerr);
     }
     std::string error;
     const auto cl = app::ParseCommandLine(args, error);

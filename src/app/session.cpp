@@ -38,12 +38,18 @@ SessionResult RunSession(Session session, sim::OperatorConsole& console, std::os
   }
   {
     quillon::Program program(platform, objects);
+    if (session.measurement_completed) {
+      program.measurement_completed = [&](const quillon::LinearityRecord& record) {
+        session.measurement_completed(platform, record);
+      };
+    }
     try {
       quillon::Main(program);
     } catch (const platform::ProgramEnd& end) {
       result.exit_status = end.exit_status;
     }
   }
+  if (session.on_end) session.on_end(*simulator);
   result.command_errors = simulator->command_errors();
   return result;
 }

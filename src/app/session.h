@@ -3,12 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 
+#include "platform/platform.h"
 #include "platform/registry.h"
+#include "program/linearity_record.h"
 #include "sim/operator_console.h"
+
+namespace sim {
+class SimHost;
+}
 
 namespace app {
 
@@ -20,6 +27,11 @@ struct Session {
   std::ostream* report = nullptr;
   std::string app_folder;                        // "": the executable's folder
   std::unique_ptr<platform::Registry> registry;  // null: the system's registry
+  // After each completed measurement (its final report written).
+  std::function<void(platform::Platform&, const quillon::LinearityRecord&)> measurement_completed;
+  // Called when the run has ended, with the simulated machine as the run
+  // left it (its correction record, probe head, coordinates).
+  std::function<void(sim::SimHost&)> on_end;
 };
 
 struct SessionResult {

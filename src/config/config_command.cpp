@@ -31,7 +31,9 @@ void PrintUsage(std::ostream& out) {
          "Keys lie below HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane. Quillon reads\n"
          "  Common DefaultLanguage    the operator language, a locale ID (1033 English,\n"
          "                            1031 German, ...)\n"
-         "  Common InstallDirectory   the folder whose Bin folder holds the string tables\n";
+         "  Common InstallDirectory   the folder whose Bin folder holds the string tables\n"
+         "  Common HistoryDatabase    the calibration history: an SQLite file or\n"
+         "                            postgresql://... (unset: the default file)\n";
 }
 
 bool SameText(const std::string& a, const std::string& b) {

@@ -37,4 +37,9 @@ std::unique_ptr<Registry> OpenDefaultRegistry();
 // The folder of the running executable, without a trailing separator.
 std::string ExecutableFolder();
 
+// Replaces a file atomically (a temporary file beside it, flushed, renamed
+// over it); what Platform::ReplaceFile does, for code without a platform
+// object. False, with the reason in `error`, when it could not.
+bool ReplaceFileAtomically(const std::string& path, const std::string& content, std::string& error);
+
 }  // namespace platform

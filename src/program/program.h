@@ -4,12 +4,15 @@
 // reference to the main sequence and the procedures.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/commands.h"
 #include "host/host_link.h"
 #include "host/host_services.h"
 #include "platform/platform.h"
+#include "program/linearity_record.h"
+#include "program/linearity_results.h"
 #include "program/step_bar_data.h"
 #include "texts/string_table.h"
 
@@ -46,6 +49,12 @@ class Program {
   std::string DataFilePath;
   // The command that reads the temperature for the measurement; "" for none.
   std::string TemperatureCommand;
+  // The results of the last axis measurement (menu choice 1).
+  LinearityResults linearity;
+  // Called after a measurement's final report with the whole measurement,
+  // for what Quillon keeps beyond the host's report (results files,
+  // history). Never posts to the host.
+  std::function<void(const LinearityRecord&)> measurement_completed;
 };
 
 }  // namespace quillon

@@ -56,7 +56,7 @@ Controller::Controller(const MachineProfile& profile, ControllerIo& io)
       radius_(profile.tip_diameter / 2),
       noise_(profile.seed) {
   if (const auto it = profile_.replies.find(">RB2"); it != profile_.replies.end())
-    correction_ = it->second;
+    SetCorrection(it->second);
 }
 
 std::int64_t Controller::TakeMachineTime() {
@@ -168,7 +168,7 @@ void Controller::Parameter(const std::string& line) {
     if (values.size() != 3 && values.size() != 5) Refuse("#>SB2 takes three or five values");
     for (const auto& v : values)
       if (!ParseNumber(v)) Refuse("#>SB2 value is not a number: '" + v + "'");
-    correction_ = ">" + key.substr(5);
+    SetCorrection(">" + key.substr(5));
     return;
   }
   for (const char* read : kReads) {
@@ -184,12 +184,29 @@ void Controller::Parameter(const std::string& line) {
   Refuse("unknown controller parameter '" + line + "'");
 }
 
+// The record's first three values are the scale factors of X, Y and Z, taken
+// as written (the fourth and fifth, which belong with Y, act on nothing
+// here). The reply's leading ">" is not part of the first value. A value
+// that is missing or not a plain number corrects nothing on its axis, and no
+// record at all corrects nothing.
+void Controller::SetCorrection(const std::optional<std::string>& record) {
+  correction_ = record;
+  factors_ = {1, 1, 1};
+  if (!record) return;
+  const std::string values =
+      !record->empty() && record->front() == '>' ? record->substr(1) : *record;
+  const auto fields = Split(values, ',');
+  for (std::size_t axis = 0; axis < 3 && axis < fields.size(); ++axis)
+    if (const auto factor = ParseNumber(fields[axis])) factors_[axis] = *factor;
+}
+
 // --- Points, moves and the point register --------------------------------------
 
 Vec3 Controller::Reported(Vec3 centre) {
   Vec3 m;
   for (int axis = 0; axis < 3; ++axis)
-    m[axis] = centre[axis] + profile_.axes[axis].ErrorAt(centre[axis]);
+    m[axis] = factors_[static_cast<std::size_t>(axis)] *
+              (centre[axis] + profile_.axes[axis].ErrorAt(centre[axis]));
   if (temperature_coefficient_)
     m = (1.0 / (1 + *temperature_coefficient_ * 1e-6 * (part_temperature_ - 20))) * m;
   if (profile_.noise_um > 0) {
@@ -378,10 +395,8 @@ void Controller::Es(const std::string& a) {
 }
 
 void Controller::Sf(const std::string& a) {
-  if (a.rfind("SP", 0) == 0 && a.size() > 2 && ParseNumber(a.substr(2))) {
-    Number(a.substr(2), "a sphere diameter");  // probe calibration on the sphere
-    return;
-  }
+  if (a.rfind("SP", 0) == 0 && a.size() > 2 && ParseNumber(a.substr(2)))
+    return Calibrate(a.substr(2));  // probe calibration on the sphere
   if (!ValidName(a)) Refuse("not a feature name: '" + a + "'");
   if (current_.kind == Element::Kind::kNone) Refuse("nothing to save");
   features_[a] = current_;
@@ -519,6 +534,7 @@ void Controller::M9(const std::string& a) {
   const double angle_b = Number(items[1].substr(1), "the B angle");
   if (angle_a < 0 || angle_a > 105) Refuse("the A angle must lie from 0 to 105 degrees");
   if (angle_b < -180 || angle_b > 180) Refuse("the B angle must lie from -180 to 180 degrees");
+  head_angles_ = {angle_a, angle_b};
   machine_ms_ += profile_.move_time_ms;
 }
 
@@ -533,7 +549,17 @@ void Controller::Cf(const std::string& a) {
   } else {
     Refuse("expected CF FXOF,, CF FX, or CF SPOF and a diameter");
   }
-  if (Number(diameter, "a sphere diameter") <= 0) Refuse("a sphere diameter must be positive");
+  Calibrate(diameter);
+}
+
+// The probe is calibrated on the reference sphere only with the sphere's own
+// diameter (to the micrometre): another one would calibrate it wrongly.
+void Controller::Calibrate(const std::string& diameter) {
+  const double d = Number(diameter, "a sphere diameter");
+  if (std::fabs(d - profile_.sphere_diameter) > 0.0005)
+    Refuse("the reference sphere measures " + FormatNumber(profile_.sphere_diameter) + " mm, not " +
+           diameter);
+  ++calibrations_;
 }
 
 void Controller::Ch(const std::string& a) {

@@ -4,6 +4,7 @@
 // host's data object hands out.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -74,8 +75,16 @@ class Controller {
   // the bar would leave the machine travel, or (motor-driven) it would run
   // into the probe; `done` describes the move otherwise.
   bool MoveBar(int face, int to, std::string& done, std::string& why);
-  // The axis correction record, as the last "#>SB2," stored it.
+  // The axis correction record, as the last "#>SB2," stored it (or the
+  // profile's ">RB2" reply before any write).
   const std::optional<std::string>& correction_record() const { return correction_; }
+  // The record's scale factors for X, Y and Z (1: no correction), applied to
+  // every coordinate the controller reports.
+  const std::array<double, 3>& correction_factors() const { return factors_; }
+  // The probe head angles A and B of the last "M9"; nullopt before any.
+  const std::optional<std::array<double, 2>>& head_angles() const { return head_angles_; }
+  // Probe calibrations on the reference sphere ("CF" and "SF SP" forms).
+  int calibrations() const { return calibrations_; }
 
  private:
   using Handler = void (Controller::*)(const std::string& argument);
@@ -84,6 +93,8 @@ class Controller {
   // Dialogue, parameters.
   void Dialogue(const std::string& line);
   void Parameter(const std::string& line);
+  void SetCorrection(const std::optional<std::string>& record);
+  void Calibrate(const std::string& diameter);
   // Points and the register.
   Vec3 Reported(Vec3 centre);
   void TakePoint(Vec3 centre);
@@ -154,6 +165,9 @@ class Controller {
   std::map<std::string, Element> features_;
   std::map<long long, Frame> saved_frames_;
   std::optional<std::string> correction_;
+  std::array<double, 3> factors_{1, 1, 1};
+  std::optional<std::array<double, 2>> head_angles_;
+  int calibrations_ = 0;
   std::int64_t machine_ms_ = 0;
 };
 

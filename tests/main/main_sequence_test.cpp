@@ -265,6 +265,11 @@ TEST_F(MainTest, AMissingStringTableEndsTheProgramTheSameWay) {
 TEST_F(MainTest, MenuTakesTrimmedAnswersAsksAgainForOthersAndRunsEachChoice) {
   host->controller_replies = QvxReplies();
   fake.input_box_answers = {"  1 ", "2", "3", "4", "6", std::string(81, '1'), "x", " 5"};
+  // Choice 1: the measurement's file selection is cancelled. Choice 2: no
+  // head rotation, no calibration. Choice 3: three values, no new ones.
+  // Choice 4: a new bar, then its file dialog is cancelled.
+  host->prompt_answers = {"N", "N", "N", "N", "N"};
+  fake.file_dialog_answers = {"", ""};
   RunMain();
   // Each choice returned to the menu: the menu was shown five times.
   EXPECT_EQ(Count("~1@1 Measure axis@"), 5);

@@ -87,6 +87,11 @@ Registry& PosixPlatform::registry() {
 
 bool PosixPlatform::ReplaceFile(const std::string& path, const std::string& content,
                                 std::string& error) {
+  return ReplaceFileAtomically(path, content, error);
+}
+
+bool ReplaceFileAtomically(const std::string& path, const std::string& content,
+                           std::string& error) {
   return hive::WriteHiveFile(path, content, error);
 }
 

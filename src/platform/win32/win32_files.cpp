@@ -117,6 +117,11 @@ bool WriteHiveFile(const std::string& path, const std::string& content, std::str
 
 bool Win32Platform::ReplaceFile(const std::string& path, const std::string& content,
                                 std::string& error) {
+  return ReplaceFileAtomically(path, content, error);
+}
+
+bool ReplaceFileAtomically(const std::string& path, const std::string& content,
+                           std::string& error) {
   return hive::WriteHiveFile(path, content, error);
 }
 

@@ -1,10 +1,92 @@
 #include "procedures/bar_editor/edit_step_bar_data.h"
 
+#include <cstdint>
+#include <string>
+
+#include "procedures/bar_editor/bar_entry.h"
+#include "procedures/bar_editor/editor_dialogue.h"
+#include "procedures/bar_editor/list_step_bar_data.h"
 #include "program/program.h"
+#include "program/step_bar_file.h"
+#include "texts/message_format.h"
+#include "ui/file_selection.h"
 
 namespace quillon {
 
-// The step bar data editor is not built yet: the choice returns to the menu.
-void EditStepBarData(Program&) {}
+namespace {
+
+constexpr std::int32_t kTextReadMessages = 164013;
+constexpr std::int32_t kTextCorrectExisting = 164044;
+constexpr std::int32_t kTextFirstMessage = 164045;  // four messages, 164045 to 164048
+constexpr std::int32_t kTextLastMessage = 164048;
+constexpr std::int32_t kTextList = 164065;
+constexpr std::int32_t kTextCorrect = 164066;
+constexpr std::int32_t kTextWritten = 164075;
+constexpr std::int32_t kTextSelectTitle = 164154;
+constexpr std::int32_t kTextFileLabel = 164155;
+
+// Reads the file to be corrected into the record. A file that cannot be
+// read, or that menu choice 1 could not measure with, leaves the record as
+// it was; the operator is told why and false comes back.
+bool ReadFileToCorrect(Program& program, const std::string& path) {
+  StepBarData read = program.step_bar;
+  std::string error;
+  if (!ReadStepBarData(path, read, error)) {
+    bar_editor::Show(program, error);
+    return false;
+  }
+  if (const std::string problem = MeasurableProblem(read); !problem.empty()) {
+    bar_editor::Show(program, "Step bar data file " + path + " cannot be corrected: " + problem);
+    return false;
+  }
+  program.step_bar = read;
+  return true;
+}
+
+void OfferListing(Program& program) {
+  if (bar_editor::AskYes(program, bar_editor::Text(program, kTextList))) ListStepBarData(program);
+}
+
+}  // namespace
+
+void EditStepBarData(Program& program) {
+  const bool correct = bar_editor::AskYes(program, bar_editor::Text(program, kTextCorrectExisting));
+
+  std::string file_name, folder;
+  const std::string path =
+      ui::SelectFile(program.platform, file_name, folder, program.platform.AppFolder(),
+                     bar_editor::Text(program, kTextSelectTitle));
+  if (path.empty()) return;
+  program.DataFilePath = path;
+
+  bar_editor::Show(program, "");
+  bar_editor::Show(program, bar_editor::Text(program, kTextFileLabel) + path);
+  bar_editor::Show(program, "");
+  for (std::int32_t id = kTextFirstMessage; id <= kTextLastMessage; ++id)
+    program.commands.MessageCommand(bar_editor::Text(program, id));
+  program.commands.SendCommand("PM");
+  program.commands.AskString(bar_editor::Text(program, kTextReadMessages));
+
+  if (correct) {
+    if (!ReadFileToCorrect(program, path)) return;
+  } else {
+    bar_editor::EnterNewBar(program);
+  }
+
+  OfferListing(program);
+  if (bar_editor::AskYes(program, bar_editor::Text(program, kTextCorrect)))
+    bar_editor::CorrectStepBarData(program);
+
+  // The file is rewritten even when nothing changed. When it cannot be
+  // written the operator is told why instead of being told it was written;
+  // the listing is still offered, so what was entered reaches the report.
+  std::string error;
+  if (WriteStepBarData(program.platform, path, program.step_bar, error)) {
+    bar_editor::Show(program, bar_editor::Text1(program, kTextWritten, path));
+  } else {
+    bar_editor::Show(program, error);
+  }
+  OfferListing(program);
+}
 
 }  // namespace quillon

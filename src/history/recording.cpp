@@ -1,0 +1,112 @@
+#include "history/recording.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "common/app_error.h"
+#include "config/reg_entry.h"
+#include "results/results_json.h"
+
+namespace history {
+
+namespace {
+
+// Results files are small; anything far larger is not one.
+constexpr std::uintmax_t kLargestResultsFile = 16 * 1024 * 1024;
+
+struct ResultsFile {
+  std::string text;
+  std::optional<results::ReadResults> read;
+  std::string error;  // why `read` is empty
+};
+
+ResultsFile ReadResultsFile(const std::string& path) {
+  ResultsFile file;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    file.error = "not a file that can be read";
+  } else if (std::filesystem::file_size(path, ec) > kLargestResultsFile) {
+    file.error = "too large for a results file";
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      file.error = "cannot be read";
+    } else {
+      file.text = text.str();
+      file.read = results::ParseResultsJson(file.text, file.error);
+    }
+  }
+  return file;
+}
+
+Recorded RecordFile(Store& store, const std::string& path, const ResultsFile& file) {
+  const results::Measurement& m = file.read->measurement;
+  try {
+    return store.Record(m, results::Evaluate(m, file.read->mpe), file.text);
+  } catch (const HistoryError& e) {
+    throw HistoryError(path + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+std::string HistoryLocation(const std::string& option, platform::Registry& registry) {
+  if (!option.empty()) return option;
+  try {
+    config::RegEntry entry(registry);
+    entry.OpenKey(kRegistryKey);
+    return entry.GetString(kRegistryValue);
+  } catch (const common::AppError&) {
+    return "";  // no Common key: no value
+  }
+}
+
+std::optional<std::int64_t> RecordMeasurement(const std::string& location,
+                                              const results::Measurement& m,
+                                              const results::Evaluation& e, std::ostream& console) {
+  std::string why;
+  try {
+    auto store = OpenStore(location);
+    const Recorded recorded = store->Record(m, e, results::ResultsJson(m, e));
+    console << "History: measurement " << recorded.id
+            << (recorded.added ? " recorded in " : " was already recorded in ")
+            << store->Description() << '\n';
+    return recorded.id;
+  } catch (const std::exception& error) {
+    why = error.what();
+  } catch (...) {
+    why = "an unknown failure";
+  }
+  console << "quillon: the measurement is not in the history (" << why
+          << "); its results files keep it: quillon history import FILE\n";
+  return std::nullopt;
+}
+
+Recorded ImportResultsFile(Store& store, const std::string& path) {
+  const auto file = ReadResultsFile(path);
+  if (!file.read) throw HistoryError(path + ": " + file.error);
+  return RecordFile(store, path, file);
+}
+
+int ImportFolder(Store& store, const std::string& folder) {
+  int added = 0;
+  std::error_code ec;
+  std::vector<std::string> paths;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") paths.push_back(it->path().string());
+  if (ec) throw HistoryError(folder + ": cannot be listed: " + ec.message());
+  std::sort(paths.begin(), paths.end());  // a stable order for the IDs they get
+  for (const std::string& path : paths) {
+    const auto file = ReadResultsFile(path);
+    if (file.read && RecordFile(store, path, file).added) ++added;
+  }
+  return added;
+}
+
+}  // namespace history

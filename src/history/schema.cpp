@@ -1,0 +1,134 @@
+#include "history/schema.h"
+
+#include <functional>
+#include <vector>
+
+namespace history {
+
+namespace {
+
+// "{id}" and "{real}" stand for the backend's own column types.
+std::string InDialect(std::string sql, const Database& db) {
+  for (const auto& [mark, type] :
+       {std::pair<std::string, std::string>{"{id}", db.IdColumn()}, {"{real}", db.RealType()}})
+    for (auto at = sql.find(mark); at != std::string::npos; at = sql.find(mark, at + type.size()))
+      sql.replace(at, mark.size(), type);
+  return sql;
+}
+
+// Version 1: one row per measurement with its evaluation (kept small, so a
+// trend reads few pages), the results file's text beside it, and tables for the bar's certified
+// positions, the passes, the points and each run's deviation. A measurement is identified by
+// machine, axis and date and time: recording it again changes nothing.
+const std::vector<std::string> kVersion1 = {
+    R"(CREATE TABLE measurements (
+      id {id},
+      machine_key TEXT NOT NULL,
+      machine_model TEXT NOT NULL,
+      axis TEXT NOT NULL,
+      date_time TEXT NOT NULL,
+      quillon_version TEXT NOT NULL,
+      axis_length_mm INTEGER NOT NULL,
+      bar_maker TEXT NOT NULL,
+      data_file TEXT NOT NULL,
+      header_entry_a TEXT NOT NULL,
+      header_entry_b TEXT NOT NULL,
+      temperature_command TEXT NOT NULL,
+      units TEXT NOT NULL CHECK (units IN ('mm', 'inch')),
+      step_increment INTEGER NOT NULL,
+      step_pitch_mm {real} NOT NULL,
+      run_count INTEGER NOT NULL,
+      range_um {real} NOT NULL,
+      scale_error_um_per_m {real} NOT NULL,
+      intercept_um {real} NOT NULL,
+      max_residual_um {real} NOT NULL,
+      repeatability_um {real},
+      mpe TEXT,
+      verdict TEXT CHECK (verdict IN ('PASS', 'FAIL')),
+      worst_point INTEGER,
+      worst_share_of_mpe {real},
+      recorded_at TEXT NOT NULL,
+      UNIQUE (machine_key, axis, date_time)
+    ))",
+    "CREATE INDEX measurements_by_date ON measurements (date_time)",
+    R"(CREATE TABLE results_files (
+      measurement_id BIGINT PRIMARY KEY REFERENCES measurements (id) ON DELETE CASCADE,
+      results_json TEXT NOT NULL
+    ))",
+    R"(CREATE TABLE certified_positions (
+      measurement_id BIGINT NOT NULL REFERENCES measurements (id) ON DELETE CASCADE,
+      face INTEGER NOT NULL,
+      position_mm {real} NOT NULL,
+      PRIMARY KEY (measurement_id, face)
+    ))",
+    R"(CREATE TABLE passes (
+      measurement_id BIGINT NOT NULL REFERENCES measurements (id) ON DELETE CASCADE,
+      pass INTEGER NOT NULL,
+      start_face INTEGER NOT NULL,
+      span INTEGER NOT NULL,
+      PRIMARY KEY (measurement_id, pass)
+    ))",
+    R"(CREATE TABLE points (
+      measurement_id BIGINT NOT NULL REFERENCES measurements (id) ON DELETE CASCADE,
+      ordinal INTEGER NOT NULL,
+      number INTEGER NOT NULL,
+      face INTEGER NOT NULL,
+      nominal_mm {real} NOT NULL,
+      mean_um {real} NOT NULL,
+      PRIMARY KEY (measurement_id, ordinal)
+    ))",
+    R"(CREATE TABLE deviations (
+      measurement_id BIGINT NOT NULL,
+      ordinal INTEGER NOT NULL,
+      run INTEGER NOT NULL,
+      deviation_um {real} NOT NULL,
+      PRIMARY KEY (measurement_id, ordinal, run),
+      FOREIGN KEY (measurement_id, ordinal) REFERENCES points (measurement_id, ordinal)
+        ON DELETE CASCADE
+    ))",
+};
+
+// kMigrations[v] takes a database from version v to v + 1.
+const std::vector<std::vector<std::string>> kMigrations = {kVersion1};
+static_assert(kSchemaVersion == 1, "add the new version's step to kMigrations");
+
+}  // namespace
+
+int SchemaVersionOf(Database& db) {
+  if (!db.HasTable("schema_version")) return 0;
+  const auto rows = db.Query("SELECT version FROM schema_version");
+  if (rows.size() != 1)
+    throw HistoryError("the history database's schema_version table is damaged");
+  return static_cast<int>(AsInt(rows[0][0]));
+}
+
+int Migrate(Database& db) {
+  auto check = [](int version) {
+    if (version > kSchemaVersion)
+      throw HistoryError("the history database has schema version " + std::to_string(version) +
+                         ", newer than this Quillon knows (" + std::to_string(kSchemaVersion) +
+                         "): use a newer Quillon");
+  };
+  // Most opens find the schema current and take no write lock.
+  const int seen = SchemaVersionOf(db);
+  check(seen);
+  if (seen == kSchemaVersion) return seen;
+  return InTransaction(db, [&] {
+    db.LockSchema();
+    const int version = SchemaVersionOf(db);  // another opener may have migrated meanwhile
+    check(version);
+    if (version == 0) {
+      if (db.HasTable("measurements"))
+        throw HistoryError("the database holds a measurements table that is not Quillon's");
+      db.Execute("CREATE TABLE schema_version (version INTEGER NOT NULL)");
+      db.Execute("INSERT INTO schema_version (version) VALUES (0)");
+    }
+    for (int v = version; v < kSchemaVersion; ++v)
+      for (const std::string& sql : kMigrations[static_cast<std::size_t>(v)])
+        db.Execute(InDialect(sql, db));
+    db.Execute("UPDATE schema_version SET version = $1", {std::int64_t{kSchemaVersion}});
+    return version;
+  });
+}
+
+}  // namespace history

@@ -1,0 +1,87 @@
+// The calibration history: every recorded measurement with its evaluation,
+// per machine and axis, in an SQLite file or a lab's PostgreSQL database.
+// Every write is one transaction; recording the same measurement (machine,
+// axis, date and time) again stores nothing new.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/database.h"
+#include "results/evaluation.h"
+#include "results/measurement.h"
+
+namespace history {
+
+// What `quillon history list` selects; an empty field selects everything.
+struct Filter {
+  std::string machine;  // the machine key
+  std::string axis;     // "X", "Y" or "Z"
+  std::string since;    // "YYYY-MM-DD" or a full date and time: at or after it
+};
+
+// One measurement's line in the history.
+struct Summary {
+  std::int64_t id = 0;
+  std::string date_time;
+  std::string machine_key;
+  std::string machine_model;
+  std::string axis;
+  double range_um = 0;
+  double scale_error_um_per_m = 0;
+  double max_residual_um = 0;
+  std::optional<double> repeatability_um;
+  std::string mpe;      // "" without one
+  std::string verdict;  // "PASS", "FAIL", or "" without an MPE
+};
+
+// One measurement whole, as recorded.
+struct Stored {
+  Summary summary;
+  results::Measurement measurement;
+  results::Evaluation evaluation;
+  std::string results_json;  // the results file's text
+  std::string recorded_at;   // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+};
+
+struct Recorded {
+  std::int64_t id = 0;
+  bool added = false;  // false: it was in the history already
+};
+
+class Store {
+ public:
+  // Takes an open database and applies the migrations it lacks.
+  explicit Store(std::unique_ptr<Database> db);
+
+  // "SQLite /home/op/.local/share/quillon/history.db", for messages.
+  std::string Description() const;
+  int SchemaVersion();
+
+  Recorded Record(const results::Measurement& m, const results::Evaluation& e,
+                  const std::string& results_json);
+  // Oldest first.
+  std::vector<Summary> List(const Filter& filter);
+  // One machine's axis, oldest first.
+  std::vector<Summary> Trend(const std::string& machine, const std::string& axis);
+  std::optional<Stored> Show(std::int64_t id);
+
+ private:
+  std::unique_ptr<Database> db_;
+};
+
+// The default history: $XDG_DATA_HOME/quillon/history.db, else
+// ~/.local/share/quillon/history.db. HistoryError when neither is set.
+std::string DefaultHistoryLocation();
+
+// A PostgreSQL connection string ("postgresql://..." or "postgres://...").
+bool IsPostgresLocation(const std::string& location);
+
+// Opens the history at `location`: a PostgreSQL URL, else an SQLite file
+// (its folder created when missing); "" is the default history.
+std::unique_ptr<Store> OpenStore(const std::string& location);
+
+}  // namespace history

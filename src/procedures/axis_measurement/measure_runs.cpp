@@ -1,0 +1,254 @@
+#include "procedures/axis_measurement/measure_runs.h"
+
+#include <cmath>
+#include <string>
+
+#include "procedures/axis_measurement/align_bar.h"
+#include "procedures/axis_measurement/linearity_report.h"
+#include "procedures/axis_measurement/measurement.h"
+#include "procedures/axis_measurement/measurement_texts.h"
+#include "program/program.h"
+#include "texts/number_format.h"
+
+namespace quillon::axis_measurement {
+
+using texts::LongToText;
+using texts::NumToText;
+
+namespace {
+
+constexpr int kCoordinate = 0;  // columns of the data object's s
+constexpr int kNominal = 1;
+constexpr int kDeviation = 4;
+constexpr int kFirstRow = 2;  // rows 2, 3, 4: X, Y, Z
+constexpr int kLastRow = 4;
+
+// One run's progress through its passes.
+struct RunState {
+  bool first_run = true;
+  std::int32_t pass = 1;  // h, the pass table entry
+  bool ContinuationPass = false;
+  double LastCoordinate = 0;
+  std::int32_t StartFace = 0;
+  std::int32_t Span = 0;
+};
+
+class Runs {
+ public:
+  Runs(Program& program, Measurement& m)
+      : program_(program),
+        c_(program.commands),
+        m_(m),
+        o_(m.orientation),
+        r_(program.linearity),
+        bar_(program.step_bar),
+        axis_(m.setup.MeasureAxis),
+        row_(m.setup.AxisRow),
+        dcc_(program.machine.bDccMachine) {}
+
+  void Run() {
+    for (std::int32_t current = 1; current <= m_.setup.RunCount; ++current) {
+      r_.CurrentRun = current;
+      RunState run;
+      run.first_run = current == 1;
+      StartRun();
+      for (;;) {
+        ChoosePassFaces(run);
+        const std::int32_t last_face = MeasurePass(run);
+        if (!FurtherPass(run, last_face)) break;
+      }
+    }
+    c_.ReportLine("", 1);
+    ReportLinearity(program_, m_.setup);
+  }
+
+ private:
+  double s(int row, int column) { return c_.data().s(row, column); }
+  void set_s(int row, int column, double value) { c_.data().set_s(row, column, value); }
+
+  // The two approach moves to `target` along the measured axis.
+  void Approach(double target) {
+    c_.SendCommand("AM " + axis_ + NumToText(target) + "," + o_.SecondAxis + "0");
+    c_.SendCommand("AM " + o_.ThirdAxis + "0");
+  }
+
+  void StartRun() {
+    r_.ResultCount = 0;
+    for (int row = kFirstRow; row <= kLastRow; ++row) set_s(row, kNominal, 0);
+    c_.ReportLine("", 1);
+    ReportRunHeader(program_, m_.setup);
+  }
+
+  // The faces of pass h: asked in the first run, replayed in later runs.
+  void ChoosePassFaces(RunState& run) {
+    if (run.first_run) {
+      Show(program_, "");
+      do {
+        run.StartFace =
+            c_.AskInteger(Text1(program_, kTextStartFace, LongToText(bar_.FaceCount - 1)));
+      } while (run.StartFace < 0 || run.StartFace > bar_.FaceCount - 1);
+      std::int32_t end_face = 0;
+      do {
+        end_face = c_.AskInteger(Text1(program_, kTextEndFace, LongToText(bar_.FaceCount)));
+      } while (end_face <= run.StartFace || end_face > bar_.FaceCount);
+      run.Span = end_face - run.StartFace;
+      r_.PassTable[run.pass] = {run.StartFace, run.Span};
+      return;
+    }
+    run.StartFace = r_.PassTable[run.pass].StartFace;
+    run.Span = r_.PassTable[run.pass].Span;
+    if (run.ContinuationPass) {
+      if (dcc_) c_.SendCommand("MN");
+      c_.MessageCommand(Text1(program_, kTextMoveBarTo, LongToText(run.StartFace)));
+    } else if (!o_.SkipRealignment) {
+      if (dcc_) c_.SendCommand("MN");
+      c_.MessageCommand(Text(program_, kTextBarBack));
+    }
+  }
+
+  // Measures the faces of the pass; returns the last face measured.
+  std::int32_t MeasurePass(const RunState& run) {
+    if (dcc_) c_.SendCommand("BO 10;OD 10");
+    if (!o_.SkipRealignment || run.first_run) AlignBar(program_, m_, run.StartFace);
+    c_.SendCommand("RF STARTSTEP;ES");
+    if (dcc_) c_.SendCommand("BO 6");
+
+    if (dcc_) {
+      Approach(o_.FaceApproachOffset);
+    } else {
+      Show(program_,
+           Text1(program_,
+                 run.ContinuationPass ? kTextTouchContinuedStartThrice : kTextTouchStartThrice,
+                 LongToText(run.StartFace)));
+    }
+    TouchFaceThreeTimes(program_, m_);
+    if (dcc_) {
+      c_.SendCommand(o_.RetractCommand);
+    } else {
+      Show(program_, "");
+    }
+    c_.SendCommand("ES");
+    c_.SendCommand(o_.OffsetCommand + NumToText(std::fabs(run.LastCoordinate)));
+    // A continuation pass starts on the previous pass's last face, which
+    // is recorded already.
+    if (!run.ContinuationPass) RecordPoint(program_, m_);
+
+    const std::int32_t step = m_.setup.StepIncrement;
+    const std::int32_t end_face = run.StartFace + run.Span;
+    std::int32_t last_face = run.StartFace;
+    for (std::int32_t face = run.StartFace + step; face <= end_face; face += step) {
+      set_s(row_, kNominal,
+            s(row_, kNominal) + bar_.FacePositions[face] - bar_.FacePositions[face - step]);
+      if (end_face - face < step) {
+        if (dcc_) {
+          Approach(s(row_, kCoordinate) + step * o_.StepApproachDistance + o_.FaceApproachOffset);
+        } else {
+          Show(program_, "");
+          Show(program_, Text1(program_, kTextTouchFaceThrice, LongToText(face)));
+        }
+        TouchFaceThreeTimes(program_, m_);
+      } else if (dcc_) {
+        Approach(s(row_, kCoordinate) +
+                 (bar_.FacePositions[face + 1] - bar_.FacePositions[face - step + 1]) +
+                 o_.FaceApproachOffset);
+        c_.SendCommand(o_.FaceTouchCommand);
+      } else {
+        Show(program_, "");
+        Show(program_, Text1(program_, kTextTouchFaceOnce, LongToText(face)));
+        c_.SendCommand("QU");
+      }
+      if (dcc_) c_.SendCommand(o_.RetractCommand);
+      RecordPoint(program_, m_);
+      last_face = face;
+    }
+    return last_face;
+  }
+
+  // After a pass: true to go on with a further pass of this run.
+  bool FurtherPass(RunState& run, std::int32_t last_face) {
+    if (!run.first_run) {
+      if (r_.PassTable[run.pass + 1].Span == 0) return false;
+      run.LastCoordinate = s(row_, kCoordinate);
+      run.ContinuationPass = true;
+      ++run.pass;
+      return true;
+    }
+    Show(program_, "");
+    std::string answer = c_.AskYesNo(Text(program_, kTextFurtherPass));
+    bool warn = false;
+    if (answer == "N" && r_.ResultCount <= 10) {
+      warn = true;
+      const std::string warning = Text(program_, kTextWarning);
+      c_.SendCommand("PM @**** " + warning + " **** " + warning + "@");
+      c_.MessageCommand(Text(program_, kTextFewPoints));
+      c_.MessageCommand(Text(program_, kTextNeedElevenPoints));
+      c_.MessageCommand(Text1(program_, kTextIntervalsSoFar, LongToText(r_.ResultCount - 1)));
+      Show(program_, "");
+      answer = c_.AskYesNo(Text(program_, kTextFurtherPassAfterAll));
+    }
+    if (answer == "Y" &&
+        !FurtherPassFits(run.pass, r_.ResultCount, bar_.FaceCount, m_.setup.StepIncrement)) {
+      Show(program_, Text(program_, kTextPassLimit));
+      answer = "N";
+    }
+    if (answer != "Y") {
+      r_.PassTable[run.pass + 1].Span = 0;
+      ShowPassSummary(program_, run.StartFace, last_face, false);
+      return false;
+    }
+    run.LastCoordinate = s(row_, kCoordinate);
+    if (dcc_) c_.SendCommand("MN");
+    Show(program_, Text1(program_, kTextMoveBarToward, o_.ContinueDirectionText));
+    ShowPassSummary(program_, run.StartFace, last_face, warn);
+    run.ContinuationPass = true;
+    o_.SkipRealignment = false;  // every pass of every later run is aligned again
+    ++run.pass;
+    return true;
+  }
+
+  Program& program_;
+  host::Commands& c_;
+  Measurement& m_;
+  BarOrientation& o_;
+  LinearityResults& r_;
+  const StepBarData& bar_;
+  const std::string& axis_;
+  const int row_;
+  const bool dcc_;
+};
+
+}  // namespace
+
+bool FurtherPassFits(std::int32_t passes, std::int32_t points, std::int32_t face_count,
+                     std::int32_t step_increment) {
+  return passes < LinearityResults::kMaxPasses &&
+         points + face_count / step_increment <= LinearityResults::kMaxPoints;
+}
+
+void TouchFaceThreeTimes(Program& program, const Measurement& m) {
+  host::Commands& c = program.commands;
+  double sum[kLastRow + 1] = {};
+  for (int touch = 0; touch < 3; ++touch) {
+    c.SendCommand(program.machine.bDccMachine ? m.orientation.FaceTouchCommand : "QU");
+    for (int row = kFirstRow; row <= kLastRow; ++row) sum[row] += c.data().s(row, kCoordinate);
+  }
+  for (int row = kFirstRow; row <= kLastRow; ++row) c.data().set_s(row, kCoordinate, sum[row] / 3);
+}
+
+void RecordPoint(Program& program, const Measurement& m) {
+  host::DataObject& data = program.commands.data();
+  const int row = m.setup.AxisRow;
+  data.set_s(row, kDeviation,
+             (data.s(row, kCoordinate) - data.s(row, kNominal)) * m.setup.DirectionSign);
+  const double deviation = data.s(row, kDeviation);
+  ReportPointLine(program, m.setup, data.s(row, kCoordinate), data.s(row, kNominal), deviation);
+  LinearityResults& r = program.linearity;
+  if (r.ResultCount >= LinearityResults::kMaxPoints)
+    return;  // the pass checks keep this from happening
+  ++r.ResultCount;
+  r.Results[r.ResultCount][r.CurrentRun] = deviation;
+}
+
+void MeasureRuns(Program& program, Measurement& m) { Runs(program, m).Run(); }
+
+}  // namespace quillon::axis_measurement

@@ -1,0 +1,48 @@
+// LinearityRecord: one completed step bar measurement as Quillon keeps it
+// beyond the host's report (what was measured, with what, and every point's
+// deviation in each run), handed from the measurement to the results files
+// and the calibration history. Lengths are millimetres and deviations
+// micrometres, whatever unit the report used.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+struct LinearityPass {
+  std::int32_t start_face = 0;
+  std::int32_t span = 0;
+};
+
+struct LinearityPoint {
+  std::int32_t number = 0;            // 1, 2, ... in the order measured
+  std::int32_t face = 0;              // the bar face touched
+  double nominal_mm = 0;              // certified distance from the run's first face
+  std::vector<double> deviations_um;  // one per run
+  double mean_um = 0;
+};
+
+struct LinearityRecord {
+  std::string quillon_version;
+  std::string machine_key;
+  std::string machine_model;
+  std::string date_time;  // local time, "YYYY-MM-DDTHH:MM:SS"
+  std::string axis;       // "X", "Y" or "Z"
+  std::int32_t axis_length_mm = 0;
+  std::string bar_maker;
+  std::string data_file;
+  std::vector<double> certified_positions_mm;  // faces 0 to N as in the file
+  std::string header_entry_a;
+  std::string header_entry_b;
+  std::string temperature_command;
+  bool metric_units = true;  // the report's units: mm and um, or inch and uin
+  std::int32_t step_increment = 1;
+  double step_pitch_mm = 0;
+  std::int32_t run_count = 1;
+  std::vector<LinearityPass> passes;
+  std::vector<LinearityPoint> points;
+};
+
+}  // namespace quillon

@@ -1,0 +1,62 @@
+#include "results/evaluation_text.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "results/svg_plot.h"
+
+namespace results {
+
+namespace {
+
+std::string Fixed(double v, int width, int decimals = 3) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, v);
+  return buffer;
+}
+
+std::string Line(const std::string& label, const std::string& value) {
+  std::string out = label + ":";
+  out.resize(std::max<std::size_t>(out.size() + 1, 20), ' ');
+  return out + value + "\n";
+}
+
+}  // namespace
+
+std::string EvaluationText(const Measurement& m, const Evaluation& e) {
+  std::string out = m.axis + " axis of " + m.machine_model + " (" + m.machine_key + "), " +
+                    m.date_time + ", " + std::to_string(m.run_count) +
+                    (m.run_count == 1 ? " run, " : " runs, ") + std::to_string(m.points.size()) +
+                    " points\n";
+  out += Line("Bar", m.bar_maker + ", " + m.data_file);
+  out += Line("Range", Fixed(e.range_um, 0) + " um");
+  out += Line("Scale error", Fixed(e.scale_error_um_per_m, 0) + " um/m (intercept " +
+                                 Fixed(e.intercept_um, 0) + " um)");
+  out += Line("Largest residual", Fixed(e.max_residual_um, 0) + " um");
+  if (e.repeatability_um) out += Line("Repeatability", Fixed(*e.repeatability_um, 0) + " um");
+  out += Line("Verdict", VerdictLine(m, e));
+
+  out += "\nPoint  Face  Nominal mm";
+  for (int r = 1; r <= m.run_count; ++r) out += "   Run " + std::to_string(r) + " um";
+  out += "    Mean um";
+  if (e.mpe) out += "   Limit um  Share";
+  out += "\n";
+  for (std::size_t i = 0; i < m.points.size(); ++i) {
+    const Point& p = m.points[i];
+    char lead[32];
+    std::snprintf(lead, sizeof lead, "%5d %5d", p.number, p.face);
+    out += lead + Fixed(p.nominal_mm, 12);
+    for (double d : p.deviations_um) out += Fixed(d, 11);
+    out += Fixed(p.mean_um, 11);
+    if (e.mpe && i < e.verdicts.size()) {
+      const PointVerdict& v = e.verdicts[i];
+      out += Fixed(v.limit_um, 11) +
+             (std::isfinite(v.share) ? Fixed(v.share * 100, 6, 1) + " %" : std::string("   inf"));
+      if (!v.pass) out += "  FAIL";
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace results

@@ -1,0 +1,62 @@
+#include "results/mpe.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace results {
+
+namespace {
+
+std::string Stripped(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\t') out += c;
+  return out;
+}
+
+std::optional<double> Decimal(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '.')) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+double Mpe::LimitUm(double length_mm) const { return a_um + std::fabs(length_mm) / k; }
+
+std::string Mpe::Text() const {
+  auto shortest = [](double v) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+  };
+  return shortest(a_um) + "+L/" + shortest(k);
+}
+
+std::optional<Mpe> ParseMpe(const std::string& text, std::string& error) {
+  const std::string s = Stripped(text);
+  const auto plus = s.find('+');
+  const std::string usage =
+      "the MPE must read A+L/K (micrometres, L in mm), e.g. 2.5+L/300: '" + text + "'";
+  if (plus == std::string::npos || s.compare(plus, 3, "+L/") != 0) {
+    error = usage;
+    return std::nullopt;
+  }
+  const auto a = Decimal(s.substr(0, plus));
+  const auto k = Decimal(s.substr(plus + 3));
+  if (!a || !k) {
+    error = usage;
+    return std::nullopt;
+  }
+  if (*k <= 0) {
+    error = "the K of an MPE A+L/K must be greater than 0: '" + text + "'";
+    return std::nullopt;
+  }
+  return Mpe{*a, *k};
+}
+
+}  // namespace results

@@ -1,0 +1,26 @@
+#include "results/results_csv.h"
+
+#include <charconv>
+
+namespace results {
+
+std::string ExactNumber(double value) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::string(buffer, end) : "";
+}
+
+std::string ResultsCsv(const Measurement& m) {
+  std::string out = "point,face,nominal_mm";
+  for (int r = 1; r <= m.run_count; ++r) out += ",run_" + std::to_string(r) + "_um";
+  out += ",mean_um\r\n";
+  for (const Point& p : m.points) {
+    out +=
+        std::to_string(p.number) + "," + std::to_string(p.face) + "," + ExactNumber(p.nominal_mm);
+    for (double d : p.deviations_um) out += "," + ExactNumber(d);
+    out += "," + ExactNumber(p.mean_um) + "\r\n";
+  }
+  return out;
+}
+
+}  // namespace results

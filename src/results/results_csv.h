@@ -1,0 +1,19 @@
+// The results as CSV (RFC 4180): a header row, then one row per point with
+// its nominal distance in mm, each run's deviation and the mean in
+// micrometres; a period as decimal separator, CR LF line ends. Every field
+// is a number or a fixed name, so no field ever needs quoting.
+#pragma once
+
+#include <string>
+
+#include "results/measurement.h"
+
+namespace results {
+
+std::string ResultsCsv(const Measurement& m);
+
+// A number as the shortest text that reads back as the same double, always
+// with a period.
+std::string ExactNumber(double value);
+
+}  // namespace results

@@ -1,0 +1,232 @@
+#include "results/results_json.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace results {
+
+namespace {
+
+using nlohmann::json;
+
+// Deviations and positions never hold infinities; a share of a zero limit
+// can, and JSON has no such number.
+json Finite(double value) { return std::isfinite(value) ? json(value) : json(nullptr); }
+
+template <typename T>
+json Optional(const std::optional<T>& value) {
+  return value ? json(*value) : json(nullptr);
+}
+
+// Field access that says which field is wrong.
+class Reader {
+ public:
+  explicit Reader(std::string& error) : error_(error) {}
+
+  const json* Field(const json& object, const char* name, json::value_t kind, bool number = false) {
+    if (!ok_) return nullptr;
+    const auto it = object.find(name);
+    const bool right = it != object.end() && (number ? it->is_number() : it->type() == kind);
+    if (!right) {
+      error_ = std::string("the field \"") + name + "\" is missing or not " +
+               (number ? "a number" : Kind(kind));
+      ok_ = false;
+      return nullptr;
+    }
+    return &*it;
+  }
+  std::string Text(const json& o, const char* name) {
+    const json* f = Field(o, name, json::value_t::string);
+    return f ? f->get<std::string>() : "";
+  }
+  double Number(const json& o, const char* name) {
+    const json* f = Field(o, name, json::value_t::number_float, true);
+    return f ? f->get<double>() : 0;
+  }
+  std::int32_t Integer(const json& o, const char* name, std::int32_t low, std::int32_t high) {
+    const json* f = Field(o, name, json::value_t::number_integer, true);
+    if (!f) return 0;
+    const double v = f->get<double>();
+    if (v != std::floor(v) || v < low || v > high) {
+      error_ = std::string("the field \"") + name + "\" must be a whole number from " +
+               std::to_string(low) + " to " + std::to_string(high);
+      ok_ = false;
+      return 0;
+    }
+    return static_cast<std::int32_t>(v);
+  }
+  const json* Array(const json& o, const char* name, std::size_t most) {
+    const json* f = Field(o, name, json::value_t::array);
+    if (f && f->size() > most) {
+      error_ = std::string("the field \"") + name + "\" has too many entries";
+      ok_ = false;
+      return nullptr;
+    }
+    return f;
+  }
+  const json* Object(const json& o, const char* name) {
+    return Field(o, name, json::value_t::object);
+  }
+  void Fail(const std::string& why) {
+    if (ok_) error_ = why;
+    ok_ = false;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  static const char* Kind(json::value_t kind) {
+    switch (kind) {
+      case json::value_t::string:
+        return "a text";
+      case json::value_t::array:
+        return "a list";
+      case json::value_t::object:
+        return "an object";
+      default:
+        return "of the right kind";
+    }
+  }
+  std::string& error_;
+  bool ok_ = true;
+};
+
+// Limits that keep a damaged file from asking for absurd amounts of work.
+constexpr std::size_t kMostPoints = 200;
+constexpr std::size_t kMostFaces = 51;
+constexpr std::size_t kMostPasses = 20;
+
+}  // namespace
+
+std::string ResultsJson(const Measurement& m, const Evaluation& e) {
+  json passes = json::array();
+  for (const Pass& p : m.passes) passes.push_back({{"start_face", p.start_face}, {"span", p.span}});
+  json points = json::array();
+  for (const Point& p : m.points)
+    points.push_back({{"number", p.number},
+                      {"face", p.face},
+                      {"nominal_mm", p.nominal_mm},
+                      {"deviations_um", p.deviations_um},
+                      {"mean_um", p.mean_um}});
+  json evaluation = {
+      {"range_um", e.range_um},
+      {"scale_error_um_per_m", e.scale_error_um_per_m},
+      {"intercept_um", e.intercept_um},
+      {"max_residual_um", e.max_residual_um},
+      {"repeatability_um", Optional(e.repeatability_um)},
+      {"mpe", e.mpe ? json(e.mpe->Text()) : json(nullptr)},
+      {"verdict", e.mpe ? json(e.pass ? "PASS" : "FAIL") : json(nullptr)},
+      {"worst_point",
+       e.mpe && e.worst_point >= 0 ? json(m.points[e.worst_point].number) : json(nullptr)},
+      {"worst_share_of_mpe", e.mpe ? Finite(e.worst_share) : json(nullptr)},
+  };
+  json doc = {
+      {"format", kFormatName},
+      {"version", kFormatVersion},
+      {"quillon_version", m.quillon_version},
+      {"machine", {{"key", m.machine_key}, {"model", m.machine_model}}},
+      {"date_time", m.date_time},
+      {"axis", m.axis},
+      {"axis_length_mm", m.axis_length_mm},
+      {"bar",
+       {{"maker", m.bar_maker},
+        {"data_file", m.data_file},
+        {"certified_positions_mm", m.certified_positions_mm}}},
+      {"header_entry_a", m.header_entry_a},
+      {"header_entry_b", m.header_entry_b},
+      {"temperature_command", m.temperature_command},
+      {"units", m.metric_units ? "mm" : "inch"},
+      {"step_increment", m.step_increment},
+      {"step_pitch_mm", m.step_pitch_mm},
+      {"run_count", m.run_count},
+      {"passes", passes},
+      {"points", points},
+      {"evaluation", evaluation},
+  };
+  // Invalid UTF-8 in a typed header entry is replaced, never refused.
+  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string& error) {
+  const json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = "not a JSON results file";
+    return std::nullopt;
+  }
+  Reader r(error);
+  if (r.Text(doc, "format") != kFormatName) {
+    if (r.ok())
+      error = "not a Quillon linearity results file (format is not \"quillon-linearity\")";
+    return std::nullopt;
+  }
+  if (r.Integer(doc, "version", 0, 1 << 30) != kFormatVersion) {
+    if (r.ok())
+      error = "results file version " + doc.at("version").dump() + " is not supported (1 is)";
+    return std::nullopt;
+  }
+  ReadResults out;
+  Measurement& m = out.measurement;
+  m.quillon_version = r.Text(doc, "quillon_version");
+  if (const json* machine = r.Object(doc, "machine")) {
+    m.machine_key = r.Text(*machine, "key");
+    m.machine_model = r.Text(*machine, "model");
+  }
+  m.date_time = r.Text(doc, "date_time");
+  m.axis = r.Text(doc, "axis");
+  if (r.ok() && m.axis != "X" && m.axis != "Y" && m.axis != "Z")
+    r.Fail("the axis must be X, Y or Z");
+  m.axis_length_mm = r.Integer(doc, "axis_length_mm", 0, 1 << 30);
+  if (const json* bar = r.Object(doc, "bar")) {
+    m.bar_maker = r.Text(*bar, "maker");
+    m.data_file = r.Text(*bar, "data_file");
+    if (const json* positions = r.Array(*bar, "certified_positions_mm", kMostFaces))
+      for (const json& v : *positions) {
+        if (!v.is_number()) r.Fail("a certified position is not a number");
+        if (r.ok()) m.certified_positions_mm.push_back(v.get<double>());
+      }
+  }
+  m.header_entry_a = r.Text(doc, "header_entry_a");
+  m.header_entry_b = r.Text(doc, "header_entry_b");
+  m.temperature_command = r.Text(doc, "temperature_command");
+  const std::string units = r.Text(doc, "units");
+  if (r.ok() && units != "mm" && units != "inch") r.Fail("the units must be mm or inch");
+  m.metric_units = units == "mm";
+  m.step_increment = r.Integer(doc, "step_increment", 1, 4);
+  m.step_pitch_mm = r.Number(doc, "step_pitch_mm");
+  m.run_count = r.Integer(doc, "run_count", 1, 3);
+  if (const json* passes = r.Array(doc, "passes", kMostPasses))
+    for (const json& p : *passes) {
+      if (!p.is_object()) r.Fail("a pass is not an object");
+      if (!r.ok()) break;
+      m.passes.push_back({r.Integer(p, "start_face", 0, 50), r.Integer(p, "span", 0, 50)});
+    }
+  if (const json* points = r.Array(doc, "points", kMostPoints))
+    for (const json& p : *points) {
+      if (!p.is_object()) r.Fail("a point is not an object");
+      if (!r.ok()) break;
+      Point point;
+      point.number = r.Integer(p, "number", 1, 1 << 30);
+      point.face = r.Integer(p, "face", 0, 50);
+      point.nominal_mm = r.Number(p, "nominal_mm");
+      point.mean_um = r.Number(p, "mean_um");
+      if (const json* devs = r.Array(p, "deviations_um", 3))
+        for (const json& d : *devs) {
+          if (!d.is_number()) r.Fail("a deviation is not a number");
+          if (r.ok()) point.deviations_um.push_back(d.get<double>());
+        }
+      if (r.ok() && point.deviations_um.size() != static_cast<std::size_t>(m.run_count))
+        r.Fail("point " + std::to_string(point.number) + " does not hold one deviation per run");
+      m.points.push_back(point);
+    }
+  if (const json* evaluation = r.Object(doc, "evaluation")) {
+    const auto it = evaluation->find("mpe");
+    if (it != evaluation->end() && it->is_string()) {
+      std::string why;
+      out.mpe = ParseMpe(it->get<std::string>(), why);
+      if (!out.mpe) r.Fail(why);
+    }
+  }
+  if (!r.ok()) return std::nullopt;
+  return out;
+}
+
+}  // namespace results

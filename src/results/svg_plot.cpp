@@ -1,0 +1,166 @@
+#include "results/svg_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "results/svg_writer.h"
+
+namespace results {
+
+namespace {
+
+constexpr double kWidth = 900, kHeight = 520;
+constexpr double kLeft = 90, kRight = 215, kTop = 80, kBottom = 70;
+const char* const kRunColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c"};
+
+using svg::Decimals;
+using svg::Escaped;
+using svg::MakeScale;
+using svg::Num;
+using svg::Polyline;
+using svg::Scale;
+using svg::Text;
+
+std::string Marker(int run, double x, double y, const char* colour) {
+  const std::string fill = std::string("fill=\"") + colour + "\"";
+  switch (run % 3) {
+    case 0:
+      return "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"4\" " + fill + "/>\n";
+    case 1:
+      return "<rect x=\"" + Num(x - 3.5) + "\" y=\"" + Num(y - 3.5) +
+             "\" width=\"7\" height=\"7\" " + fill + "/>\n";
+    default:
+      return "<polygon points=\"" + Num(x) + "," + Num(y - 5) + " " + Num(x - 4.5) + "," +
+             Num(y + 3.5) + " " + Num(x + 4.5) + "," + Num(y + 3.5) + "\" " + fill + "/>\n";
+  }
+}
+
+}  // namespace
+
+std::string VerdictLine(const Measurement& m, const Evaluation& e) {
+  if (!e.mpe) return "no MPE set: no verdict";
+  std::string line = std::string(e.pass ? "PASS" : "FAIL");
+  if (e.worst_point >= 0) {
+    const Point& worst = m.points[static_cast<std::size_t>(e.worst_point)];
+    line +=
+        ": worst point " + std::to_string(worst.number) + " (face " + std::to_string(worst.face) +
+        ") at " +
+        (std::isfinite(e.worst_share) ? Num(e.worst_share * 100, 1) + " %" : "an infinite share") +
+        " of the MPE " + e.mpe->Text();
+  }
+  return line;
+}
+
+std::string DeviationPlotSvg(const Measurement& m, const Evaluation& e) {
+  // The report's units: mm and um, or inch and micro-inch.
+  const double length_factor = m.metric_units ? 1 : 1 / 25.4;
+  const double deviation_factor = m.metric_units ? 1 : 1 / 0.0254;
+  const std::string length_unit = m.metric_units ? "mm" : "in";
+  const std::string deviation_unit = m.metric_units ? "\u00b5m" : "\u00b5in";
+
+  double x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0;
+  auto limit = [&](double nominal) { return e.mpe ? e.mpe->LimitUm(nominal) : 0.0; };
+  for (const Point& p : m.points) {
+    x_lo = std::min(x_lo, p.nominal_mm * length_factor);
+    x_hi = std::max(x_hi, p.nominal_mm * length_factor);
+    std::vector<double> ys = p.deviations_um;
+    ys.push_back(p.mean_um);
+    ys.push_back(e.intercept_um + e.scale_error_um_per_m / 1000 * p.nominal_mm);
+    if (e.mpe) {
+      ys.push_back(limit(p.nominal_mm));
+      ys.push_back(-limit(p.nominal_mm));
+    }
+    for (double y : ys) {
+      y_lo = std::min(y_lo, y * deviation_factor);
+      y_hi = std::max(y_hi, y * deviation_factor);
+    }
+  }
+  const Scale sx = MakeScale(x_lo, x_hi, kLeft, kWidth - kRight, 8);
+  const Scale sy = MakeScale(y_lo, y_hi, kHeight - kBottom, kTop, 6);
+  auto px = [&](double nominal_mm) { return sx(nominal_mm * length_factor); };
+  auto py = [&](double um) { return sy(um * deviation_factor); };
+
+  const std::string title = m.axis + " axis linearity \u2014 " + m.machine_model + " (" +
+                            m.machine_key + ") \u2014 " + m.date_time;
+  std::string svg = svg::Header(kWidth, kHeight, title);
+  svg +=
+      Text(kWidth / 2, 28, title, "text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\"");
+  const std::string verdict_colour = !e.mpe ? "#444444" : (e.pass ? "#1a7f37" : "#cf222e");
+  svg += Text(kWidth / 2, 52, VerdictLine(m, e),
+              "text-anchor=\"middle\" font-size=\"13\" fill=\"" + verdict_colour + "\"");
+
+  // Grid, ticks and axis titles.
+  svg += "<g stroke=\"#dddddd\" stroke-width=\"1\">\n";
+  for (double v = sx.lo; v <= sx.hi + sx.step / 2; v += sx.step)
+    svg += "<line x1=\"" + Num(sx(v)) + "\" y1=\"" + Num(kTop) + "\" x2=\"" + Num(sx(v)) +
+           "\" y2=\"" + Num(kHeight - kBottom) + "\"/>\n";
+  for (double v = sy.lo; v <= sy.hi + sy.step / 2; v += sy.step)
+    svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(sy(v)) + "\" x2=\"" +
+           Num(kWidth - kRight) + "\" y2=\"" + Num(sy(v)) + "\"/>\n";
+  svg += "</g>\n";
+  svg += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" +
+         Num(kWidth - kRight - kLeft) + "\" height=\"" + Num(kHeight - kBottom - kTop) +
+         "\" fill=\"none\" stroke=\"#333333\"/>\n";
+  for (double v = sx.lo; v <= sx.hi + sx.step / 2; v += sx.step)
+    svg += Text(sx(v), kHeight - kBottom + 18, Num(v, Decimals(sx.step)), "text-anchor=\"middle\"");
+  for (double v = sy.lo; v <= sy.hi + sy.step / 2; v += sy.step)
+    svg += Text(kLeft - 8, sy(v) + 4, Num(v, Decimals(sy.step)), "text-anchor=\"end\"");
+  svg += Text((kLeft + kWidth - kRight) / 2, kHeight - 22, "Nominal distance (" + length_unit + ")",
+              "text-anchor=\"middle\" font-size=\"13\"");
+  const double mid_y = (kTop + kHeight - kBottom) / 2;
+  svg += Text(
+      24, mid_y, "Deviation (" + deviation_unit + ")",
+      "text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(-90 24 " + Num(mid_y) + ")\"");
+  if (sy.lo < 0 && sy.hi > 0)
+    svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(sy(0)) + "\" x2=\"" +
+           Num(kWidth - kRight) + "\" y2=\"" + Num(sy(0)) + "\" stroke=\"#888888\"/>\n";
+
+  // The MPE envelope, the least-squares line, the mean, the runs.
+  if (e.mpe && !m.points.empty()) {
+    std::vector<std::pair<double, double>> upper, lower;
+    for (const Point& p : m.points) {
+      upper.emplace_back(px(p.nominal_mm), py(limit(p.nominal_mm)));
+      lower.emplace_back(px(p.nominal_mm), py(-limit(p.nominal_mm)));
+    }
+    const std::string style = "stroke=\"#cf222e\" stroke-width=\"1.5\" stroke-dasharray=\"8 4\"";
+    svg += Polyline(upper, style) + Polyline(lower, style);
+  }
+  if (!m.points.empty()) {
+    const double first = m.points.front().nominal_mm, last = m.points.back().nominal_mm;
+    auto line = [&](double l) { return e.intercept_um + e.scale_error_um_per_m / 1000 * l; };
+    svg += Polyline({{px(first), py(line(first))}, {px(last), py(line(last))}},
+                    "stroke=\"#6e40c9\" stroke-width=\"1.5\" stroke-dasharray=\"3 3\"");
+    std::vector<std::pair<double, double>> mean;
+    for (const Point& p : m.points) mean.emplace_back(px(p.nominal_mm), py(p.mean_um));
+    svg += Polyline(mean, "stroke=\"#222222\" stroke-width=\"2\"");
+  }
+  for (int r = 0; r < m.run_count; ++r)
+    for (const Point& p : m.points)
+      if (static_cast<std::size_t>(r) < p.deviations_um.size())
+        svg += Marker(r, px(p.nominal_mm), py(p.deviations_um[r]), kRunColours[r % 3]);
+
+  // Legend.
+  double ly = kTop + 10;
+  const double lx = kWidth - kRight + 20;
+  for (int r = 0; r < m.run_count; ++r, ly += 22) {
+    svg += Marker(r, lx + 10, ly, kRunColours[r % 3]);
+    svg += Text(lx + 26, ly + 4, "Run " + std::to_string(r + 1));
+  }
+  auto legend_line = [&](const std::string& style, const std::string& label) {
+    svg += "<line x1=\"" + Num(lx) + "\" y1=\"" + Num(ly) + "\" x2=\"" + Num(lx + 20) + "\" y2=\"" +
+           Num(ly) + "\" " + style + "/>\n";
+    svg += Text(lx + 26, ly + 4, label);
+    ly += 22;
+  };
+  legend_line("stroke=\"#222222\" stroke-width=\"2\"", "Mean");
+  legend_line("stroke=\"#6e40c9\" stroke-width=\"1.5\" stroke-dasharray=\"3 3\"",
+              "Least squares (" + Num(e.scale_error_um_per_m, 2) + " \u00b5m/m)");
+  if (e.mpe)
+    legend_line("stroke=\"#cf222e\" stroke-width=\"1.5\" stroke-dasharray=\"8 4\"",
+                "\u00b1MPE " + e.mpe->Text() + " \u00b5m");
+  svg += "</svg>\n";
+  return svg;
+}
+
+}  // namespace results

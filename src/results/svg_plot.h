@@ -1,0 +1,20 @@
+// The deviation plot as an SVG picture: deviation against nominal distance
+// in the report's units, one marker series per run, the mean as a line, the
+// least-squares line, the MPE envelope when one is set, axis titles with
+// units, and a title with machine, axis, date and verdict.
+#pragma once
+
+#include <string>
+
+#include "results/evaluation.h"
+#include "results/measurement.h"
+
+namespace results {
+
+std::string DeviationPlotSvg(const Measurement& m, const Evaluation& e);
+
+// The verdict line shown in the plot and on Quillon's console, e.g.
+// "PASS: worst point 7 at 63.2 % of the MPE 2.5+L/300".
+std::string VerdictLine(const Measurement& m, const Evaluation& e);
+
+}  // namespace results

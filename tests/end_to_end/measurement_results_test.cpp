@@ -1,0 +1,109 @@
+// What a measurement leaves beyond the host's report: the record handed on
+// after the final report carries every point of the report with its face
+// and certified distance, and its results files read back to the same
+// numbers.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/results_output.h"
+#include "app/session.h"
+#include "platform/hive/hive_registry.h"
+#include "results/results_json.h"
+#include "sim/operator_console.h"
+
+namespace {
+
+// The rows of the report's final table: distance, each run, the mean.
+std::vector<std::vector<double>> FinalTable(const std::string& report) {
+  std::vector<std::string> lines;
+  std::istringstream in(report);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind("-----", 0) == 0) at = i + 3;  // the dashes, the run text, a blank
+  std::vector<std::vector<double>> rows;
+  for (; at < lines.size() && !lines[at].empty(); ++at) {
+    std::istringstream row(lines[at]);
+    std::vector<double> values;
+    for (double v; row >> v;) values.push_back(v);
+    rows.push_back(values);
+  }
+  return rows;
+}
+
+TEST(MeasurementResultsTest, TheRecordCarriesTheReportsPointsAndItsFilesReadBack) {
+  std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/examples/measure.answers");
+  std::stringstream script_text;
+  script_text << in.rdbuf();
+  std::istringstream script(script_text.str());
+  std::ostringstream screen, errors, report, console;
+  sim::OperatorConsole operator_console(script, "measure.answers", screen, errors);
+
+  const std::string folder =
+      ::testing::TempDir() + "quillon_" + std::to_string(::getpid()) + "_results";
+  std::filesystem::remove_all(folder);
+  app::ResultsSettings settings;
+  settings.folder = folder;
+  settings.history = folder + "/history.db";
+  std::string error;
+  settings.mpe = results::ParseMpe("2.5+L/300", error);
+
+  std::vector<quillon::LinearityRecord> records;
+  app::Session session;
+  session.machine_key = "demo";
+  session.report = &report;
+  session.app_folder = QUILLON_BIN_DIR;
+  session.registry = std::make_unique<platform::HiveRegistry>("");
+  session.measurement_completed = [&](platform::Platform& platform,
+                                      const quillon::LinearityRecord& record) {
+    records.push_back(record);
+    app::KeepResults(platform, settings, record, console);
+  };
+  const app::SessionResult result = app::RunSession(std::move(session), operator_console, errors);
+  ASSERT_EQ(result.exit_status, 0) << errors.str();
+  ASSERT_EQ(records.size(), 1u);
+  const quillon::LinearityRecord& r = records[0];
+
+  // Two bar positions of faces 0 to 18, every third face; the second
+  // position does not record its start face again.
+  const std::vector<int> faces = {0, 3, 6, 9, 12, 15, 18, 3, 6, 9, 12, 15, 18};
+  ASSERT_EQ(r.points.size(), faces.size());
+  const auto table = FinalTable(report.str());
+  ASSERT_EQ(table.size(), faces.size()) << report.str();
+  EXPECT_EQ(r.axis, "X");
+  EXPECT_EQ(r.machine_model, "B-1206");
+  EXPECT_EQ(r.run_count, 2);
+  EXPECT_EQ(r.passes.size(), 2u);
+  for (std::size_t p = 0; p < faces.size(); ++p) {
+    SCOPED_TRACE(p + 1);
+    EXPECT_EQ(r.points[p].face, faces[p]);
+    // The certified distance lies within a few micrometres of the nominal.
+    EXPECT_NEAR(r.points[p].nominal_mm, table[p][0], 0.05);
+    ASSERT_EQ(r.points[p].deviations_um.size(), 2u);
+    EXPECT_NEAR(r.points[p].deviations_um[0], table[p][1], 0.05 + 1e-9);
+    EXPECT_NEAR(r.points[p].deviations_um[1], table[p][2], 0.05 + 1e-9);
+    EXPECT_NEAR(r.points[p].mean_um, table[p][3], 0.05 + 1e-9);
+  }
+
+  // One console line for the files, one for the history.
+  const std::string said = console.str();
+  EXPECT_NE(said.find("quillon: X axis FAIL: worst point"), std::string::npos) << said;
+  EXPECT_NE(said.find(QUILLON_HISTORY_SAYS), std::string::npos) << said;
+  std::vector<std::filesystem::path> json;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".json") json.push_back(entry.path());
+  ASSERT_EQ(json.size(), 1u);
+  std::ifstream file(json[0]);
+  std::stringstream text;
+  text << file.rdbuf();
+  const auto read = results::ParseResultsJson(text.str(), error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->measurement.points.back().mean_um, r.points.back().mean_um);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace

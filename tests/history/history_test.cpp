@@ -1,0 +1,403 @@
+// The calibration history on both backends: a measurement comes back whole,
+// is stored once however often it is recorded or imported, the lists and
+// trends select what they say, the schema is migrated at open, concurrent
+// recorders lose nothing, and a recorder killed mid-transaction leaves the
+// database consistent.
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "history/recording.h"
+#include "history/schema.h"
+#include "history_fixture.h"
+#include "results/results_json.h"
+
+namespace history::testing {
+namespace {
+
+void ExpectSameMeasurement(const results::Measurement& a, const results::Measurement& b) {
+  EXPECT_EQ(a.quillon_version, b.quillon_version);
+  EXPECT_EQ(a.machine_key, b.machine_key);
+  EXPECT_EQ(a.machine_model, b.machine_model);
+  EXPECT_EQ(a.date_time, b.date_time);
+  EXPECT_EQ(a.axis, b.axis);
+  EXPECT_EQ(a.axis_length_mm, b.axis_length_mm);
+  EXPECT_EQ(a.bar_maker, b.bar_maker);
+  EXPECT_EQ(a.data_file, b.data_file);
+  EXPECT_EQ(a.certified_positions_mm, b.certified_positions_mm);
+  EXPECT_EQ(a.header_entry_a, b.header_entry_a);
+  EXPECT_EQ(a.header_entry_b, b.header_entry_b);
+  EXPECT_EQ(a.temperature_command, b.temperature_command);
+  EXPECT_EQ(a.metric_units, b.metric_units);
+  EXPECT_EQ(a.step_increment, b.step_increment);
+  EXPECT_EQ(a.step_pitch_mm, b.step_pitch_mm);
+  EXPECT_EQ(a.run_count, b.run_count);
+  ASSERT_EQ(a.passes.size(), b.passes.size());
+  for (std::size_t i = 0; i < a.passes.size(); ++i) {
+    EXPECT_EQ(a.passes[i].start_face, b.passes[i].start_face);
+    EXPECT_EQ(a.passes[i].span, b.passes[i].span);
+  }
+  ASSERT_EQ(a.points.size(), b.points.size());
+  for (std::size_t i = 0; i < a.points.size(); ++i) {
+    EXPECT_EQ(a.points[i].number, b.points[i].number);
+    EXPECT_EQ(a.points[i].face, b.points[i].face);
+    EXPECT_EQ(a.points[i].nominal_mm, b.points[i].nominal_mm);  // exactly: no rounding
+    EXPECT_EQ(a.points[i].deviations_um, b.points[i].deviations_um);
+    EXPECT_EQ(a.points[i].mean_um, b.points[i].mean_um);
+  }
+}
+
+std::int64_t Count(Database& db, const std::string& table) {
+  return AsInt(db.Query("SELECT COUNT(*) FROM " + table)[0][0]);
+}
+
+std::string WriteFile(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST_P(HistoryTest, AMeasurementComesBackWhole) {
+  const auto m = MakeMeasurement("cmm-7", "X", "2026-03-01T09:15:00");
+  const auto e = EvaluateWithMpe(m, "1.5+L/400");
+  const std::string json = results::ResultsJson(m, e);
+  auto store = Open();
+  EXPECT_EQ(store->SchemaVersion(), kSchemaVersion);
+  const Recorded recorded = store->Record(m, e, json);
+  EXPECT_TRUE(recorded.added);
+
+  const auto shown = store->Show(recorded.id);
+  ASSERT_TRUE(shown);
+  ExpectSameMeasurement(shown->measurement, m);
+  EXPECT_EQ(shown->results_json, json);
+  const results::Evaluation& back = shown->evaluation;
+  EXPECT_EQ(back.range_um, e.range_um);
+  EXPECT_EQ(back.scale_error_um_per_m, e.scale_error_um_per_m);
+  EXPECT_EQ(back.intercept_um, e.intercept_um);
+  EXPECT_EQ(back.max_residual_um, e.max_residual_um);
+  EXPECT_EQ(back.repeatability_um, e.repeatability_um);
+  ASSERT_TRUE(back.mpe);
+  EXPECT_EQ(back.mpe->Text(), "1.5+L/400");
+  EXPECT_EQ(back.pass, e.pass);
+  EXPECT_EQ(back.worst_point, e.worst_point);
+  EXPECT_EQ(shown->summary.verdict, e.pass ? "PASS" : "FAIL");
+  EXPECT_EQ(shown->recorded_at.size(), 20u);
+
+  EXPECT_FALSE(store->Show(recorded.id + 1000));
+}
+
+TEST_P(HistoryTest, AMeasurementIsStoredOnceHoweverOftenItComes) {
+  const auto m = MakeMeasurement("cmm-7", "Y", "2026-03-01T10:00:00");
+  const auto e = EvaluateWithMpe(m, "");
+  auto store = Open();
+  const Recorded first = store->Record(m, e, results::ResultsJson(m, e));
+  // The results file of the same measurement, even re-evaluated with an MPE.
+  const auto with_mpe = EvaluateWithMpe(m, "1+L/300");
+  const std::string file =
+      WriteFile(::testing::TempDir() + "quillon_hist_" + std::to_string(getpid()) + "/a.json",
+                results::ResultsJson(m, with_mpe));
+  for (int i = 0; i < 2; ++i) {
+    const Recorded again = ImportResultsFile(*store, file);
+    EXPECT_FALSE(again.added);
+    EXPECT_EQ(again.id, first.id);
+  }
+  EXPECT_FALSE(store->Record(m, e, "{}").added);
+  auto raw = Raw();
+  EXPECT_EQ(Count(*raw, "measurements"), 1);
+  EXPECT_EQ(Count(*raw, "points"), 11);
+  EXPECT_EQ(Count(*raw, "deviations"), 22);
+
+  // Another axis at the same time is another measurement.
+  EXPECT_TRUE(store->Record(MakeMeasurement("cmm-7", "Z", m.date_time), e, "{}").added);
+  std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
+
+TEST_P(HistoryTest, ListSelectsByMachineAxisAndDateOldestFirst) {
+  auto store = Open();
+  const struct {
+    const char *machine, *axis, *date_time;
+  } recorded[] = {
+      {"cmm-7", "X", "2026-05-02T08:00:00"},
+      {"cmm-7", "X", "2025-11-20T16:30:00"},
+      {"cmm-7", "Y", "2026-01-15T12:00:00"},
+      {"cmm-9", "X", "2026-02-01T07:45:00"},
+  };
+  for (const auto& r : recorded) {
+    const auto m = MakeMeasurement(r.machine, r.axis, r.date_time);
+    store->Record(m, EvaluateWithMpe(m, ""), "{}");
+  }
+  const struct {
+    Filter filter;
+    std::vector<std::string> dates;
+  } cases[] = {
+      {{},
+       {"2025-11-20T16:30:00", "2026-01-15T12:00:00", "2026-02-01T07:45:00",
+        "2026-05-02T08:00:00"}},
+      {{"cmm-7", "", ""}, {"2025-11-20T16:30:00", "2026-01-15T12:00:00", "2026-05-02T08:00:00"}},
+      {{"cmm-7", "X", ""}, {"2025-11-20T16:30:00", "2026-05-02T08:00:00"}},
+      {{"", "X", "2026-01-01"}, {"2026-02-01T07:45:00", "2026-05-02T08:00:00"}},
+      {{"", "", "2026-02-01T07:45:00"}, {"2026-02-01T07:45:00", "2026-05-02T08:00:00"}},
+      {{"cmm-8", "", ""}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> dates;
+    for (const Summary& s : store->List(c.filter)) dates.push_back(s.date_time);
+    EXPECT_EQ(dates, c.dates) << c.filter.machine << " " << c.filter.axis << " " << c.filter.since;
+  }
+  const auto trend = store->Trend("cmm-7", "X");
+  ASSERT_EQ(trend.size(), 2u);
+  EXPECT_EQ(trend[0].date_time, "2025-11-20T16:30:00");
+  EXPECT_EQ(trend[0].machine_key, "cmm-7");
+  EXPECT_EQ(trend[0].axis, "X");
+}
+
+TEST_P(HistoryTest, SchemaIsMigratedAtOpenAndANewerOneRefused) {
+  {
+    auto raw = Raw();
+    EXPECT_EQ(SchemaVersionOf(*raw), 0);
+    EXPECT_EQ(Migrate(*raw), 0);
+    EXPECT_EQ(SchemaVersionOf(*raw), kSchemaVersion);
+    EXPECT_EQ(Migrate(*raw), kSchemaVersion);  // a second open changes nothing
+  }
+  const auto m = MakeMeasurement("cmm-7", "X", "2026-03-01T09:15:00");
+  Open()->Record(m, EvaluateWithMpe(m, ""), "{}");
+  Raw()->Execute("UPDATE schema_version SET version = $1", {std::int64_t{kSchemaVersion + 1}});
+  try {
+    Open();
+    ADD_FAILURE() << "a newer schema was opened";
+  } catch (const HistoryError& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("newer than this Quillon knows"));
+  }
+}
+
+TEST_P(HistoryTest, ConcurrentRecordersLoseNothing) {
+  // Children open the fresh history together (so they also migrate it
+  // together) and record at the same time.
+  constexpr int kChildren = 3, kEach = 15;
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int c = 0; c < kChildren; ++c) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(start[1]);
+      char go;
+      if (read(start[0], &go, 1) < 0) _exit(3);
+      try {
+        auto store = OpenStore(location_);
+        for (int i = 0; i < kEach; ++i) {
+          char date[32];
+          std::snprintf(date, sizeof date, "2026-04-%02dT10:%02d:00", c + 1, i);
+          const auto m = MakeMeasurement("cmm-" + std::to_string(c), "X", date);
+          if (!store->Record(m, EvaluateWithMpe(m, "1+L/300"), "{}").added) _exit(2);
+        }
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "recorder %d: %s\n", c, e.what());
+        _exit(1);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  close(start[0]);
+  close(start[1]);  // all start at once
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  auto store = Open();
+  EXPECT_EQ(store->List({}).size(), static_cast<std::size_t>(kChildren * kEach));
+  auto raw = Raw();
+  EXPECT_EQ(Count(*raw, "points"), kChildren * kEach * 11);
+}
+
+// A database that stops the recording process in the middle of its
+// transaction, after some of the measurement's rows are written: it tells
+// the test through a pipe, then waits to be killed.
+class StopMidTransaction : public Database {
+ public:
+  StopMidTransaction(std::unique_ptr<Database> db, int signal_fd)
+      : db_(std::move(db)), signal_fd_(signal_fd) {}
+  std::string Name() const override { return db_->Name(); }
+  std::string Where() const override { return db_->Where(); }
+  std::string IdColumn() const override { return db_->IdColumn(); }
+  std::string RealType() const override { return db_->RealType(); }
+  void Begin() override { db_->Begin(); }
+  void LockSchema() override { db_->LockSchema(); }
+  void Commit() override { db_->Commit(); }
+  void Rollback() noexcept override { db_->Rollback(); }
+  void Execute(const std::string& sql, const std::vector<Value>& params) override {
+    db_->Execute(sql, params);
+    if (sql.find("INSERT INTO deviations") != std::string::npos && ++deviations_ == 7) {
+      if (write(signal_fd_, "k", 1) != 1) _exit(4);
+      for (;;) pause();
+    }
+  }
+  std::vector<Row> Query(const std::string& sql, const std::vector<Value>& params) override {
+    return db_->Query(sql, params);
+  }
+  bool HasTable(const std::string& name) override { return db_->HasTable(name); }
+
+ private:
+  std::unique_ptr<Database> db_;
+  int signal_fd_;
+  int deviations_ = 0;
+};
+
+TEST_P(HistoryTest, ARecorderKilledMidTransactionLeavesTheDatabaseConsistent) {
+  const auto kept = MakeMeasurement("cmm-7", "X", "2026-06-01T08:00:00");
+  Open()->Record(kept, EvaluateWithMpe(kept, ""), "{}");
+  const auto lost = MakeMeasurement("cmm-7", "X", "2026-06-02T08:00:00");
+
+  int signal[2];
+  ASSERT_EQ(pipe(signal), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(signal[0]);
+    try {
+      Store store(std::make_unique<StopMidTransaction>(Raw(), signal[1]));
+      store.Record(lost, EvaluateWithMpe(lost, ""), "{}");
+    } catch (...) {
+    }
+    _exit(5);  // the pause above never returns
+  }
+  close(signal[1]);
+  char got = 0;
+  ASSERT_EQ(read(signal[0], &got, 1), 1) << "the recorder never reached its transaction";
+  close(signal[0]);
+  kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  auto raw = Raw();
+  if (GetParam() == Backend::kSqlite) {
+    EXPECT_EQ(AsText(raw->Query("PRAGMA integrity_check")[0][0]), "ok");
+    EXPECT_TRUE(raw->Query("PRAGMA foreign_key_check").empty());
+  }
+  EXPECT_EQ(Count(*raw, "measurements"), 1);
+  EXPECT_EQ(Count(*raw, "points"), 11);
+  EXPECT_EQ(Count(*raw, "deviations"), 22);
+  // The interrupted measurement records whole afterwards.
+  auto store = Open();
+  EXPECT_TRUE(store->Record(lost, EvaluateWithMpe(lost, ""), "{}").added);
+  EXPECT_EQ(store->Trend("cmm-7", "X").size(), 2u);
+}
+
+TEST_P(HistoryTest, ImportTakesResultsFilesAndRefusesOthersClearly) {
+  const std::string folder =
+      ::testing::TempDir() + "quillon_import_" + std::to_string(getpid()) + "/";
+  std::filesystem::remove_all(folder);
+  const auto a = MakeMeasurement("cmm-7", "X", "2026-07-01T08:00:00");
+  const auto b = MakeMeasurement("cmm-7", "Y", "2026-07-01T09:00:00");
+  WriteFile(folder + "a.json", results::ResultsJson(a, EvaluateWithMpe(a, "1+L/300")));
+  WriteFile(folder + "b.json", results::ResultsJson(b, EvaluateWithMpe(b, "")));
+  WriteFile(folder + "notes.json", "{\"format\": \"something else\"}");
+  WriteFile(folder + "broken.json", "{\"format\": \"quillon-linearity\", \"vers");
+  WriteFile(folder + "a.csv", "nominal_mm\r\n");
+
+  auto store = Open();
+  EXPECT_EQ(ImportFolder(*store, folder), 2);
+  EXPECT_EQ(ImportFolder(*store, folder), 0);  // all there already
+  const auto listed = store->List({});
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].verdict, "PASS");
+  EXPECT_EQ(listed[0].mpe, "1+L/300");
+  EXPECT_EQ(listed[1].verdict, "");
+
+  const struct {
+    std::string file, message;
+  } refused[] = {
+      {"notes.json", "not a Quillon linearity results file"},
+      {"broken.json", "not a JSON results file"},
+      {"missing.json", "not a file that can be read"},
+      {"", "not a file that can be read"},  // the folder itself
+  };
+  for (const auto& r : refused) {
+    try {
+      ImportResultsFile(*store, folder + r.file);
+      ADD_FAILURE() << r.file << " was imported";
+    } catch (const HistoryError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(r.message)) << r.file;
+      EXPECT_THAT(e.what(), ::testing::StartsWith(folder + r.file)) << r.file;
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, HistoryTest, ::testing::Values(Backend::kSqlite), BackendName);
+INSTANTIATE_TEST_SUITE_P(Postgres, HistoryTest, ::testing::Values(Backend::kPostgres), BackendName);
+
+// Recording after a measurement: one line on the console either way, never
+// an exception.
+TEST(RecordMeasurementTest, SaysWhereItRecordedOrWhyNot) {
+  const std::string folder =
+      ::testing::TempDir() + "quillon_record_" + std::to_string(getpid()) + "/";
+  std::filesystem::remove_all(folder);
+  WriteFile(folder + "a-file", "not a folder");
+  WriteFile(folder + "not-a-database.db", std::string(4096, 'x'));
+  const auto m = MakeMeasurement("cmm-7", "X", "2026-08-01T08:00:00");
+  const auto e = EvaluateWithMpe(m, "");
+
+  std::ostringstream console;
+  const auto id = RecordMeasurement(folder + "history.db", m, e, console);
+  ASSERT_TRUE(id);
+  EXPECT_EQ(console.str(), "History: measurement " + std::to_string(*id) + " recorded in SQLite " +
+                               folder + "history.db\n");
+  console.str("");
+  EXPECT_EQ(RecordMeasurement(folder + "history.db", m, e, console), id);
+  EXPECT_THAT(console.str(), ::testing::HasSubstr("was already recorded"));
+
+  for (const std::string& location :
+       {folder + "a-file/history.db", folder + "not-a-database.db",
+        std::string("postgresql://quillon:s3cret@/none?host=") + folder + "no-server"}) {
+    console.str("");
+    EXPECT_FALSE(RecordMeasurement(location, m, e, console)) << location;
+    const std::string line = console.str();
+    EXPECT_THAT(line, ::testing::StartsWith("quillon: the measurement is not in the history ("));
+    EXPECT_THAT(line, ::testing::EndsWith("quillon history import FILE\n"));
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("s3cret")));
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(HistoryLocationTest, TheDefaultFileFollowsXdgDataHomeThenHome) {
+  const char* saved_data = std::getenv("XDG_DATA_HOME");
+  const char* saved_home = std::getenv("HOME");
+  const std::string data = saved_data ? saved_data : "", home = saved_home ? saved_home : "";
+  const struct {
+    const char *data, *home, *expected;
+  } cases[] = {
+      {"/srv/data", "/home/op", "/srv/data/quillon/history.db"},
+      {"", "/home/op", "/home/op/.local/share/quillon/history.db"},
+      {nullptr, "/home/op", "/home/op/.local/share/quillon/history.db"},
+      {nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    c.data ? setenv("XDG_DATA_HOME", c.data, 1) : unsetenv("XDG_DATA_HOME");
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    if (c.expected)
+      EXPECT_EQ(DefaultHistoryLocation(), c.expected);
+    else
+      EXPECT_THROW(DefaultHistoryLocation(), HistoryError);
+  }
+  saved_data ? setenv("XDG_DATA_HOME", data.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+  saved_home ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+  EXPECT_TRUE(IsPostgresLocation("postgresql://lab-db/quillon"));
+  EXPECT_TRUE(IsPostgresLocation("postgres://lab-db/quillon"));
+  EXPECT_FALSE(IsPostgresLocation("/var/lib/quillon/postgresql://x"));
+}
+
+}  // namespace
+}  // namespace history::testing

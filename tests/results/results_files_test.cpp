@@ -1,0 +1,237 @@
+// The results files: JSON and CSV read back to the same numbers, damaged or
+// foreign files are refused with a message, names never collide, and the
+// plot renders to a picture that is not empty.
+#include "results/results_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/fake/fake_platform.h"
+#include "results/results_csv.h"
+#include "results/results_json.h"
+#include "results/svg_plot.h"
+
+namespace results {
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string TempFolder(const std::string& name) {
+  const std::string path =
+      ::testing::TempDir() + "quillon_" + std::to_string(::getpid()) + "_" + name;
+  std::filesystem::remove_all(path);
+  return path;
+}
+
+Measurement TwoRuns() {
+  Measurement m;
+  m.quillon_version = "6.50";
+  m.machine_key = "demo";
+  m.machine_model = "B-1206 <QVX> & co";
+  m.date_time = "2026-12-13T14:05:09";
+  m.axis = "X";
+  m.axis_length_mm = 1000;
+  m.bar_maker = "MOORE";
+  m.data_file = "/data/bars/moore, 20 \"faces\".dat";
+  m.certified_positions_mm = {0, 25.40012, 50.79998};
+  m.header_entry_a = "Lab 3";
+  m.header_entry_b = "J. M\xc3\xbcller";
+  m.temperature_command = "IT 11.7,20.5";
+  m.metric_units = true;
+  m.step_increment = 2;
+  m.step_pitch_mm = 25.4;
+  m.run_count = 2;
+  m.passes = {{0, 18}, {0, 18}};
+  for (int i = 0; i < 19; ++i) {
+    Point p;
+    p.number = i + 1;
+    p.face = (2 * i) % 20;
+    p.nominal_mm = 50.8 * i + 0.1 / 3;
+    p.deviations_um = {0.004 * p.nominal_mm + 0.1 * (i % 3), 0.004 * p.nominal_mm - 1.0 / 7};
+    p.mean_um = (p.deviations_um[0] + p.deviations_um[1]) / 2;
+    m.points.push_back(p);
+  }
+  return m;
+}
+
+TEST(ResultsFilesTest, JsonAndCsvReadBackToTheSameNumbers) {
+  const Measurement m = TwoRuns();
+  std::string error;
+  const auto mpe = ParseMpe("2.5+L/300", error);
+  const Evaluation e = Evaluate(m, mpe);
+  const auto read = ParseResultsJson(ResultsJson(m, e), error);
+  ASSERT_TRUE(read) << error;
+  const Measurement& r = read->measurement;
+  EXPECT_EQ(r.machine_model, m.machine_model);
+  EXPECT_EQ(r.data_file, m.data_file);
+  EXPECT_EQ(r.header_entry_b, m.header_entry_b);
+  EXPECT_EQ(r.certified_positions_mm, m.certified_positions_mm);
+  EXPECT_EQ(r.passes.size(), 2u);
+  ASSERT_EQ(r.points.size(), m.points.size());
+  for (std::size_t i = 0; i < m.points.size(); ++i) {
+    EXPECT_EQ(r.points[i].nominal_mm, m.points[i].nominal_mm);
+    EXPECT_EQ(r.points[i].deviations_um, m.points[i].deviations_um);
+    EXPECT_EQ(r.points[i].mean_um, m.points[i].mean_um);
+  }
+  ASSERT_TRUE(read->mpe);
+  EXPECT_EQ(read->mpe->Text(), "2.5+L/300");
+  const Evaluation again = Evaluate(r, read->mpe);
+  EXPECT_EQ(again.scale_error_um_per_m, e.scale_error_um_per_m);
+  EXPECT_EQ(again.worst_point, e.worst_point);
+
+  // The CSV: a header row, then one row a point whose numbers read back.
+  std::istringstream csv(ResultsCsv(m));
+  std::string line;
+  std::getline(csv, line);
+  EXPECT_EQ(line, "point,face,nominal_mm,run_1_um,run_2_um,mean_um\r");
+  for (const Point& p : m.points) {
+    ASSERT_TRUE(std::getline(csv, line));
+    ASSERT_EQ(line.back(), '\r');
+    line.pop_back();
+    std::vector<std::string> fields;
+    std::stringstream row(line);
+    for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
+    ASSERT_EQ(fields.size(), 6u) << line;
+    EXPECT_EQ(std::stoi(fields[0]), p.number);
+    EXPECT_EQ(std::strtod(fields[2].c_str(), nullptr), p.nominal_mm);
+    EXPECT_EQ(std::strtod(fields[3].c_str(), nullptr), p.deviations_um[0]);
+    EXPECT_EQ(std::strtod(fields[5].c_str(), nullptr), p.mean_um);
+  }
+}
+
+TEST(ResultsFilesTest, ADamagedOrForeignFileIsRefusedWithAMessage) {
+  const std::string good = ResultsJson(TwoRuns(), Evaluate(TwoRuns(), std::nullopt));
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  const struct {
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {"", "not a JSON results file"},
+      {good.substr(0, good.size() / 2), "not a JSON results file"},
+      {"[1,2]", "not a JSON results file"},
+      {"{\"format\":\"other\"}", "not a Quillon linearity results file"},
+      {replaced("\"version\": 1", "\"version\": 2"), "version 2 is not supported"},
+      {replaced("\"axis\": \"X\"", "\"axis\": \"W\""), "axis must be X, Y or Z"},
+      {replaced("\"run_count\": 2", "\"run_count\": 3"), "one deviation per run"},
+      {replaced("\"run_count\": 2", "\"run_count\": 7"), "\"run_count\" must be a whole number"},
+      {replaced("\"units\": \"mm\"", "\"units\": 5"), "\"units\" is missing or not a text"},
+      {replaced("\"step_pitch_mm\": 25.4", "\"step_pitch_mm\": \"x\""), "\"step_pitch_mm\""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseResultsJson(c.text, error)) << c.expected;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+// Counts the pixels of an 8-bit RGB or RGBA PNG that are not white.
+int NonWhitePixels(const std::string& png) {
+  if (png.size() < 33 || png.compare(1, 3, "PNG") != 0) return -1;
+  auto u32 = [&](std::size_t at) {
+    return (static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24) |
+           (static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16) |
+           (static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8) |
+           static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
+  };
+  const unsigned width = u32(16), height = u32(20);
+  const int depth = png[24], colour = png[25];
+  if (depth != 8 || (colour != 2 && colour != 6)) return -1;
+  const unsigned channels = colour == 6 ? 4 : 3;
+  std::string idat;
+  for (std::size_t at = 8; at + 8 <= png.size();) {
+    const unsigned length = u32(at);
+    if (png.compare(at + 4, 4, "IDAT") == 0) idat += png.substr(at + 8, length);
+    at += 12 + length;
+  }
+  const std::size_t stride = width * channels;
+  std::vector<unsigned char> raw(height * (stride + 1));
+  uLongf size = static_cast<uLongf>(raw.size());
+  if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) !=
+      Z_OK)
+    return -1;
+  std::vector<unsigned char> previous(stride, 0), row(stride);
+  int count = 0;
+  for (unsigned y = 0; y < height; ++y) {
+    const unsigned char* line = &raw[y * (stride + 1)];
+    for (std::size_t i = 0; i < stride; ++i) {
+      const int a = i >= channels ? row[i - channels] : 0, b = previous[i],
+                c = i >= channels ? previous[i - channels] : 0;
+      int predictor = 0;
+      switch (line[0]) {
+        case 1:
+          predictor = a;
+          break;
+        case 2:
+          predictor = b;
+          break;
+        case 3:
+          predictor = (a + b) / 2;
+          break;
+        case 4: {
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          predictor = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+          break;
+        }
+      }
+      row[i] = static_cast<unsigned char>(line[1 + i] + predictor);
+    }
+    for (std::size_t x = 0; x < width; ++x)
+      if (row[x * channels] < 250 || row[x * channels + 1] < 250 || row[x * channels + 2] < 250)
+        ++count;
+    previous = row;
+  }
+  return count;
+}
+
+TEST(ResultsFilesTest, ThreeFilesUnderFreshNamesAndAPlotThatRenders) {
+  platform::FakePlatform platform;
+  const std::string folder = TempFolder("results");
+  const Measurement m = TwoRuns();
+  std::string error;
+  const Evaluation e = Evaluate(m, ParseMpe("2.5+L/300", error));
+  WrittenFiles first, second;
+  ASSERT_TRUE(WriteResultsFiles(platform, folder, m, e, first, error)) << error;
+  EXPECT_EQ(std::filesystem::path(first.json).filename(),
+            "2026-12-13_14-05-09_X_B-1206__QVX____co.json");
+  ASSERT_TRUE(WriteResultsFiles(platform, folder, m, e, second, error)) << error;
+  EXPECT_NE(second.json, first.json);
+  EXPECT_NE(second.svg.find("-2.svg"), std::string::npos) << second.svg;
+  EXPECT_EQ(ReadText(first.csv), ResultsCsv(m));
+
+  const std::string svg = ReadText(first.svg);
+  EXPECT_NE(svg.find("B-1206 &lt;QVX&gt; &amp; co"), std::string::npos);
+  EXPECT_NE(svg.find("PASS"), std::string::npos);
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "rsvg-convert is not installed";
+  const std::string png = folder + "/plot.png";
+  ASSERT_EQ(std::system(("rsvg-convert -b white -o '" + png + "' '" + first.svg + "'").c_str()), 0);
+  const int inked = NonWhitePixels(ReadText(png));
+  EXPECT_GT(inked, 5000) << "the rendered plot is (nearly) empty";
+
+  // A folder that cannot be made is one clear line.
+  const std::string blocked = folder + "/file";
+  std::ofstream(blocked) << "x";
+  WrittenFiles none;
+  EXPECT_FALSE(WriteResultsFiles(platform, blocked + "/sub", m, e, none, error));
+  EXPECT_NE(error.find("cannot be made"), std::string::npos) << error;
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace results
