@@ -97,9 +97,8 @@ TEST(MeasurementResultsTest, TheRecordCarriesTheReportsPointsAndItsFilesReadBack
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.path().extension() == ".json") json.push_back(entry.path());
   ASSERT_EQ(json.size(), 1u);
-  std::ifstream file(json[0]);
   std::stringstream text;
-  text << file.rdbuf();
+  text << std::ifstream(json[0]).rdbuf();  // closed before the folder is removed
   const auto read = results::ParseResultsJson(text.str(), error);
   ASSERT_TRUE(read) << error;
   EXPECT_EQ(read->measurement.points.back().mean_um, r.points.back().mean_um);
