@@ -57,9 +57,15 @@ compare_script() {
     same=0
   fi
   for file in report.txt transcript.jsonl; do
-    if ! cmp -s "$out/linux/$file" "$out/windows/$file"; then
+    # A file's full name differs as the systems write it: Wine's
+    # Z:\work\... is /work/... on Linux (in the transcript with its JSON
+    # escapes), and a file beside the program is in the other build's bin/.
+    # Only lines naming such a path are rewritten.
+    sed -e '/Z:\\/{s#Z:\\\\#/#g;s#Z:\\#/#g;s#\\\\#/#g;s#\\#/#g}' \
+      -e "s#$PWD/$build/bin/#$PWD/$linux/bin/#g" "$out/windows/$file" >"$out/windows/$file.paths"
+    if ! cmp -s "$out/linux/$file" "$out/windows/$file.paths"; then
       echo "compare: $script: $file differs"
-      diff "$out/linux/$file" "$out/windows/$file" | head -20 || true
+      diff "$out/linux/$file" "$out/windows/$file.paths" | head -20 || true
       same=0
     fi
   done
