@@ -37,3 +37,23 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD)
+
+# --- Windows: the mingw-w64 cross build, its tests and the demo under Wine ----
+# `make windows` builds into build-windows/; `make test-windows` runs every
+# test program under Wine (a prefix of its own inside the build folder, no
+# display); `make demo-windows` runs the demo there and compares it with the
+# Linux run. scripts/windows.sh does the work.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_CMAKE_FLAGS ?=
+
+.PHONY: windows test-windows demo-windows
+
+windows:
+	@JOBS=$(JOBS) CMAKE_FLAGS="$(WINDOWS_CMAKE_FLAGS)" ./scripts/windows.sh build $(WINDOWS_BUILD)
+
+test-windows: windows
+	@JOBS=$(JOBS) ./scripts/windows.sh test $(WINDOWS_BUILD)
+
+demo-windows: windows
+	@./scripts/windows.sh demo $(WINDOWS_BUILD) $(BUILD)
+# ------------------------------------------------------------------------------

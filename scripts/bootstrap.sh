@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillon needs to build and test, and nothing
 # when they are all present. Safe to run again and again. With the argument
-# "fuzz" it adds clang and libFuzzer for the fuzz targets.
+# "fuzz" it adds clang and libFuzzer for the fuzz targets; with "windows" the
+# mingw-w64 cross compiler and Wine for the Windows build.
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,17 @@ packages=(
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
+
+# --- Windows: the mingw-w64 cross compiler and Wine, only when asked -------
+if [ "${1:-}" = "windows" ]; then
+  packages+=(
+    g++-mingw-w64-x86-64-posix
+    libz-mingw-w64-dev
+    wine64
+    googletest
+  )
+fi
+# ---------------------------------------------------------------------------
 
 missing=()
 for p in "${packages[@]}"; do

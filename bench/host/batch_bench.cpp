@@ -8,7 +8,7 @@
 
 #include "host/host_link.h"
 #include "platform/posix/posix_platform.h"
-#include "platform/posix/terminal_channel.h"
+#include "platform/console/terminal_channel.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/console/terminal_channel.h"
 #include "platform/posix/posix_platform.h"
-#include "platform/posix/terminal_channel.h"
 #include "results/evaluation.h"
 #include "results/results_files.h"
 

@@ -14,7 +14,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                                             std::string& error) {
   CommandLine cl;
   CLI::App cli;
-  cli.set_help_flag();  // help is ours: Quillon prints its own usage text
+  cli.set_help_flag();                     // help is ours: Quillon prints its own usage text
+  cli.allow_windows_style_options(false);  // "/path" is a file on every system
   cli.add_option("--answers", cl.answers);
   cli.add_option("--transcript", cl.transcript);
   cli.add_option("--report", cl.report);

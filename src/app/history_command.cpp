@@ -159,6 +159,7 @@ int RunHistoryCommand(const std::vector<std::string>& args, platform::Registry& 
   Options o;
   CLI::App app("The calibration history: every recorded measurement per machine and axis.",
                "quillon history");
+  app.allow_windows_style_options(false);  // "/path" is a file on every system
   app.require_subcommand(1);
   app.add_option("--history", o.location,
                  "the history: an SQLite file or postgresql://... (default: the registry value "

@@ -15,9 +15,9 @@
 #include "app/session.h"
 #include "config/config_command.h"
 #include "host/host_link.h"
-#include "platform/posix/posix_platform.h"
-#include "platform/posix/terminal_channel.h"
+#include "platform/console/terminal_channel.h"
 #include "platform/product.h"
+#include "platform/system_platform.h"
 #include "sim/operator_console.h"
 
 namespace {
@@ -54,14 +54,16 @@ int Run(const app::CommandLine& cl) {
   session.machine_key = cl.machine_key;
   session.started_by_host = cl.started_by_host;
   session.language = cl.language;
+  // Written with "\n" line ends on every system, so that a run gives the
+  // same files on Windows as on Linux.
   std::ofstream transcript, report;
   if (!cl.transcript.empty()) {
-    transcript.open(cl.transcript, std::ios::trunc);
+    transcript.open(cl.transcript, std::ios::trunc | std::ios::binary);
     if (!transcript) return Fail("cannot write the transcript " + cl.transcript);
     session.transcript = &transcript;
   }
   if (!cl.report.empty()) {
-    report.open(cl.report, std::ios::trunc);
+    report.open(cl.report, std::ios::trunc | std::ios::binary);
     if (!report) return Fail("cannot write the report " + cl.report);
     session.report = &report;
   }

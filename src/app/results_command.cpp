@@ -61,6 +61,7 @@ int RunResultsCommand(const std::vector<std::string>& args, const FileWriter& wr
   std::string file, mpe_text, svg, csv;
   CLI::App cli;
   cli.set_help_flag();
+  cli.allow_windows_style_options(false);  // "/path" is a file on every system
   cli.add_option("file", file)->required();
   cli.add_option("--mpe", mpe_text);
   cli.add_option("--svg", svg);

@@ -5,7 +5,7 @@
 #include "host/host_link.h"
 #include "host/host_services.h"
 #include "main/main_sequence.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/system_platform.h"
 #include "program/program.h"
 #include "sim/sim_host.h"
 
@@ -13,9 +13,13 @@ namespace app {
 
 SessionResult RunSession(Session session, sim::OperatorConsole& console, std::ostream& err) {
   SessionResult result;
-  platform::PosixPlatform platform(
-      console, {session.machine_key, session.started_by_host, session.app_folder});
-  if (session.registry) platform.SetRegistry(std::move(session.registry));
+  // An operator script answers the program's own dialogs as well.
+  const auto dialogs =
+      console.scripted() ? platform::DialogStyle::kConsole : platform::DialogStyle::kAuto;
+  const auto system = platform::MakeSystemPlatform(
+      console, {session.machine_key, session.started_by_host, session.app_folder, dialogs},
+      std::move(session.registry));
+  platform::Platform& platform = *system;
   host::ObjectRegistry objects;
   sim::SimOptions options;
   options.language = session.language;

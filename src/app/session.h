@@ -1,4 +1,4 @@
-// One run of Quillon on the embedded simulator: the POSIX platform, the
+// One run of Quillon on the embedded simulator: the system's platform, the
 // simulated host registered by ProgID, the Program and its main sequence.
 #pragma once
 
@@ -26,7 +26,7 @@ struct Session {
   std::ostream* transcript = nullptr;
   std::ostream* report = nullptr;
   std::string app_folder;                        // "": the executable's folder
-  std::unique_ptr<platform::Registry> registry;  // null: the default hive
+  std::unique_ptr<platform::Registry> registry;  // null: the system's registry
   // After each completed measurement (its final report written).
   std::function<void(platform::Platform&, const quillon::LinearityRecord&)> measurement_completed;
   // Called when the run has ended, with the simulated machine as the run

@@ -1,7 +1,6 @@
 #include "history/store.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "history/date_time.h"
 #include "history/schema.h"
@@ -236,18 +235,6 @@ std::string DefaultHistoryLocation() {
 
 bool IsPostgresLocation(const std::string& location) {
   return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
-}
-
-std::unique_ptr<Store> OpenStore(const std::string& location) {
-  const std::string where = location.empty() ? DefaultHistoryLocation() : location;
-  if (IsPostgresLocation(where)) return std::make_unique<Store>(OpenPostgres(where));
-  const std::filesystem::path folder = std::filesystem::path(where).parent_path();
-  std::error_code ec;
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  if (ec)
-    throw HistoryError("cannot create the history's folder " + folder.string() + ": " +
-                       ec.message());
-  return std::make_unique<Store>(OpenSqlite(where));
 }
 
 }  // namespace history

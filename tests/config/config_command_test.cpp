@@ -162,6 +162,7 @@ TEST(ConfigCommandTest, AChangeThatWouldMakeTheHiveUnreadableIsRefused) {
   EXPECT_EQ(RunCommand(registry, {"get", "Common", "InstallDirectory"}).status, 1);
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == hive);
+  in.close();  // Windows removes no file that is open
   fs::remove(path);
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -187,7 +188,8 @@ TEST(BarMeasuredEndToEnd, TheTranscriptIsTheMeasurementSequence) {
   std::vector<std::string> lines = EditorLines(o);
   for (auto& line : lines) {
     if (line.rfind("ST ", 0) == 0) {
-      EXPECT_THAT(line, ::testing::MatchesRegex("ST -?[0-9.E+-]+,-?[0-9.E+-]+,0"));
+      // std::regex: GoogleTest's own on Windows knows no bracket expressions.
+      EXPECT_TRUE(std::regex_match(line, std::regex("ST -?[0-9.E+-]+,-?[0-9.E+-]+,0"))) << line;
       line = "ST x,y,0";
     }
   }

@@ -92,14 +92,13 @@ TEST(MeasurementResultsTest, TheRecordCarriesTheReportsPointsAndItsFilesReadBack
   // One console line for the files, one for the history.
   const std::string said = console.str();
   EXPECT_NE(said.find("quillon: X axis FAIL: worst point"), std::string::npos) << said;
-  EXPECT_NE(said.find("History: measurement 1 recorded"), std::string::npos) << said;
+  EXPECT_NE(said.find(QUILLON_HISTORY_SAYS), std::string::npos) << said;
   std::vector<std::filesystem::path> json;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.path().extension() == ".json") json.push_back(entry.path());
   ASSERT_EQ(json.size(), 1u);
-  std::ifstream file(json[0]);
   std::stringstream text;
-  text << file.rdbuf();
+  text << std::ifstream(json[0]).rdbuf();  // closed before the folder is removed
   const auto read = results::ParseResultsJson(text.str(), error);
   ASSERT_TRUE(read) << error;
   EXPECT_EQ(read->measurement.points.back().mean_um, r.points.back().mean_um);

@@ -22,6 +22,7 @@
 #include "sim/builtin_profiles.h"
 #include "sim/operator_console.h"
 #include "sim/sim_host.h"
+#include "support/cpu_time.h"
 
 namespace e2e {
 
@@ -78,8 +79,8 @@ class TimedText : public std::streambuf {
     text += static_cast<char>(c);
     if (c == '\n') {
       const auto wall = std::chrono::steady_clock::now().time_since_epoch();
-      line_ends.push_back({1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC,
-                           std::chrono::duration<double, std::milli>(wall).count()});
+      line_ends.push_back(
+          {test_support::ProcessCpuMs(), std::chrono::duration<double, std::milli>(wall).count()});
     }
     return c;
   }

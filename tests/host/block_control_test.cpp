@@ -1,10 +1,9 @@
 // Control words and the skip file of a partial run.
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <fstream>
 
 #include "host_fixture.h"
+#include "support/special_files.h"
 
 namespace host {
 namespace {
@@ -181,19 +180,21 @@ TEST_F(BlockControlTest, SkipFileThatCannotBeReadIsMinus13) {
   EXPECT_FALSE(agent().ReadSkipFile(TempPath("no-such-file.skp")));
   EXPECT_FALSE(agent().ReadSkipFile(::testing::TempDir()));  // a folder
   // A pipe with no writer would block the open; a device may never end.
+  int refused = 3;
   const std::string fifo = TempPath("fifo.skp");
-  ::unlink(fifo.c_str());
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_FALSE(agent().ReadSkipFile(fifo));
-  ::unlink(fifo.c_str());
-  EXPECT_FALSE(agent().ReadSkipFile("/dev/zero"));
-  EXPECT_EQ(agent().state().asCommands, std::vector<std::string>(4, "~E -13,Init"));
+  if (test_support::MakeNamedPipe(fifo)) {
+    EXPECT_FALSE(agent().ReadSkipFile(fifo));
+    std::remove(fifo.c_str());
+    ++refused;
+  }
+  EXPECT_FALSE(agent().ReadSkipFile(test_support::Device()));
+  EXPECT_EQ(agent().state().asCommands, std::vector<std::string>(refused, "~E -13,Init"));
 }
 
 TEST_F(BlockControlTest, SkipFileWhoseReadsFailIsMinus13AndTheAgentStaysAttached) {
   // This file opens, but every read of it fails with an I/O error.
-  const std::string unreadable = "/proc/self/mem";
-  if (!std::ifstream(unreadable).is_open()) GTEST_SKIP() << "no " << unreadable;
+  const std::string unreadable = test_support::UnreadableFile();
+  if (unreadable.empty()) GTEST_SKIP() << "no file that opens but cannot be read";
   host->program_information_file =
       WriteFile("quillon_unreadable.ini", "[Skip]\nPartialRun=TRUE\nSkipFile=" + unreadable + "\n");
   link.gAgent.reset();

@@ -3,11 +3,13 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
+
+#include "support/special_files.h"
 
 namespace platform {
 namespace {
@@ -19,13 +21,16 @@ TEST(IniFileTest, OnlyARegularFileIsRead) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   std::ofstream(folder / "program.ini") << "[Skip]\nSkipFile = blocks.txt\n";
-  ASSERT_EQ(::mkfifo((folder / "fifo.ini").c_str(), 0600), 0);
+  std::vector<fs::path> refused = {fs::path(test_support::Device()), folder};
+  if (test_support::MakeNamedPipe((folder / "fifo.ini").string())) {
+    refused.push_back(folder / "fifo.ini");
+  }
 
   EXPECT_EQ(
       ReadPrivateProfileString((folder / "program.ini").string(), "Skip", "SkipFile", "none", 256),
       "blocks.txt");
   // A FIFO with no writer would block in open; /dev/zero would never end.
-  for (const fs::path& file : {folder / "fifo.ini", fs::path("/dev/zero"), folder}) {
+  for (const fs::path& file : refused) {
     EXPECT_EQ(ReadPrivateProfileString(file.string(), "Skip", "SkipFile", "none", 256), "none")
         << file;
   }

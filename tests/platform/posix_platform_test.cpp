@@ -1,4 +1,5 @@
-// The POSIX platform's message queue and its terminal dialogs.
+// The POSIX platform's own parts: the decimal separator of the user's
+// locale (LC_NUMERIC).
 #include "platform/posix/posix_platform.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +7,8 @@
 
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
-#include "platform/posix/terminal_channel.h"
+#include "platform/console/terminal_channel.h"
 #include "texts/number_format.h"
 
 namespace platform {
@@ -21,72 +21,6 @@ struct Terminal {
   TerminalChannel channel;
   PosixPlatform platform{channel, {"demo", false, "/opt/quillon"}};
 };
-
-TEST(PosixPlatformTest, AMessageFromAnotherThreadWakesAnEndlessWait) {
-  Terminal t("");
-  bool delivered = false;
-  std::thread poster([&] { t.platform.PostMessage([&] { delivered = true; }); });
-  while (!delivered) t.platform.WaitForMessages(std::nullopt);
-  poster.join();
-  EXPECT_TRUE(delivered);
-}
-
-TEST(PosixPlatformTest, MessagesWaitUntilTheyAreDue) {
-  Terminal t("");
-  int order = 0, first = 0, second = 0;
-  t.platform.PostMessageAt(t.platform.TickCount() + 60'000, [&] { second = ++order; });
-  t.platform.PostMessage([&] { first = ++order; });
-  t.platform.ProcessPendingMessages();
-  EXPECT_EQ(first, 1);
-  EXPECT_EQ(second, 0);
-  const Tick deadline = t.platform.TickCount() + 5;
-  EXPECT_FALSE(t.platform.WaitForMessages(deadline));
-  EXPECT_GE(t.platform.TickCount(), deadline);
-}
-
-TEST(PosixPlatformTest, MessageBoxAnswersFromTheTerminal) {
-  struct Case {
-    std::string input;
-    MessageButtons buttons;
-    DefaultButton default_button;
-    MessageResult expected;
-  };
-  const Case cases[] = {
-      {"y\n", MessageButtons::kYesNo, DefaultButton::kFirst, MessageResult::kYes},
-      {"NO\n", MessageButtons::kYesNo, DefaultButton::kFirst, MessageResult::kNo},
-      {"\n", MessageButtons::kYesNo, DefaultButton::kSecond, MessageResult::kNo},
-      {"\n", MessageButtons::kYesNo, DefaultButton::kFirst, MessageResult::kYes},
-      {"maybe\nyes\n", MessageButtons::kYesNo, DefaultButton::kFirst, MessageResult::kYes},
-      {"", MessageButtons::kYesNo, DefaultButton::kFirst, MessageResult::kNo},
-      {"cancel\n", MessageButtons::kOkCancel, DefaultButton::kFirst, MessageResult::kCancel},
-      {"\n", MessageButtons::kOkCancel, DefaultButton::kFirst, MessageResult::kOk},
-      {"", MessageButtons::kOk, DefaultButton::kFirst, MessageResult::kOk},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
-    Terminal t(c.input);
-    MessageBoxRequest box;
-    box.text = "Go on?";
-    box.buttons = c.buttons;
-    box.default_button = c.default_button;
-    EXPECT_EQ(t.platform.MessageBox(box), c.expected);
-    EXPECT_NE(t.out.str().find("Go on?"), std::string::npos);
-  }
-}
-
-TEST(PosixPlatformTest, InputBoxTakesTheLineThePresetOnEnterOrCancelsAtEndOfInput) {
-  Terminal t("  3 \r\n\n");
-  EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "  3 ");
-  EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "1");
-  EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "");
-  EXPECT_NE(t.out.str().find("[Menu] Choice [1]"), std::string::npos);
-}
-
-TEST(PosixPlatformTest, KnowsItsOwnFolder) {
-  Terminal t("");
-  EXPECT_EQ(t.platform.AppFolder(), "/opt/quillon");
-  EXPECT_FALSE(ExecutableFolder().empty());
-}
 
 TEST(PosixPlatformTest, ReportNumbersTakeTheRegionalDecimalSeparator) {
   // A German locale, compiled once and kept in the temporary folder (it

@@ -1,14 +1,14 @@
 #include "sim/controller.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "sim/profile.h"
 #include "sim_test_support.h"
+#include "support/special_files.h"
 
 namespace sim {
 namespace {
@@ -149,8 +149,11 @@ TEST(ProfileTest, AProfilePathThatIsNoReadableFileSaysWhy) {
   std::string reason;
   EXPECT_FALSE(FindProfile(::testing::TempDir(), reason));
   EXPECT_NE(reason.find("is a folder, not a profile file"), std::string::npos) << reason;
-  EXPECT_FALSE(FindProfile("/dev/null", reason));
-  EXPECT_NE(reason.find("is not a regular file"), std::string::npos) << reason;
+  // A device (where the system shows it as a file: not Windows' NUL).
+  EXPECT_FALSE(FindProfile(test_support::Device(), reason));
+  if (std::filesystem::exists(test_support::Device())) {
+    EXPECT_NE(reason.find("is not a regular file"), std::string::npos) << reason;
+  }
 
   const std::string empty = ::testing::TempDir() + "quillon_empty.profile";
   std::ofstream{empty};
@@ -158,10 +161,10 @@ TEST(ProfileTest, AProfilePathThatIsNoReadableFileSaysWhy) {
   EXPECT_NE(reason.find("the profile is empty"), std::string::npos) << reason;
   // A file this process may not read (root reads everything: then it only
   // has to load or fail for its content, never as a missing machine).
-  ::chmod(empty.c_str(), 0);
+  const bool unreadable = test_support::MakeUnreadable(empty);
   FindProfile(empty, reason);
   EXPECT_EQ(reason.find("No simulated machine"), std::string::npos) << reason;
-  if (::geteuid() != 0) {
+  if (unreadable) {
     EXPECT_NE(reason.find("cannot be read: Permission denied"), std::string::npos) << reason;
   }
   std::remove(empty.c_str());

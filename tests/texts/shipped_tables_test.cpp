@@ -1,5 +1,5 @@
 // The string tables Quillon ships, loaded from the built libraries through
-// the POSIX platform: every text the program uses exists in every language
+// the system's platform: every text the program uses exists in every language
 // and has the shape its use needs.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,8 @@
 #include <set>
 
 #include "platform/operator_channel.h"
-#include "platform/posix/posix_platform.h"
+#include "platform/system_platform.h"
+#include "support/program_text.h"
 #include "texts/string_table.h"
 
 namespace texts {
@@ -75,27 +76,25 @@ bool HasWord(const std::string& text, char letter) {
 }
 
 // Characters, not bytes: the German texts hold umlauts.
-std::size_t Width(const std::string& text) {
-  std::size_t n = 0;
-  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-  return n;
-}
+std::size_t Width(const std::string& text) { return test_support::CharacterCount(text); }
 
-// The shipped tables of one language, read through the POSIX platform.
+// The shipped tables of one language, read through the system's platform.
 struct Shipped {
   explicit Shipped(std::int32_t locale) {
     table.InitStrings();
     table.SetLanguage(locale);
   }
   SilentChannel channel;
-  platform::PosixPlatform platform{channel, {"", false, QUILLON_BIN_DIR}};
+  std::unique_ptr<platform::Platform> system = platform::MakeSystemPlatform(
+      channel, {"", false, QUILLON_BIN_DIR, platform::DialogStyle::kConsole});
+  platform::Platform& platform = *system;
   StringTable table{platform};
 };
 
 class ShippedTablesTest : public ::testing::TestWithParam<std::int32_t> {
  protected:
   Shipped shipped_{GetParam()};
-  platform::PosixPlatform& platform_ = shipped_.platform;
+  platform::Platform& platform_ = shipped_.platform;
   StringTable& table_ = shipped_.table;
 };
 
@@ -155,8 +154,8 @@ TEST(ShippedTablesTest, GermanIsGerman) {
   StringTable& table = shipped.table;
   EXPECT_EQ(table.GetText(164025), "Ja");
   EXPECT_EQ(table.GetText(164054), "Anzahl der Geradenpunkte (2 bis 10)");
-  EXPECT_NE(table.GetText(164061).find("gr\xC3\xB6\xC3\x9F"
-                                       "er"),
+  EXPECT_NE(table.GetText(164061).find(test_support::ProgramText("gr\xC3\xB6\xC3\x9F"
+                                                                 "er")),
             std::string::npos);
 }
 

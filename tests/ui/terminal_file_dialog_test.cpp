@@ -1,6 +1,6 @@
 // The terminal open-file dialog of the POSIX platform, with a scripted
 // operator, and the plain stream mode of the terminal channel.
-#include "platform/posix/terminal_file_dialog.h"
+#include "platform/console/terminal_file_dialog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/posix/terminal_channel.h"
+#include "platform/console/terminal_channel.h"
 
 namespace platform {
 namespace {
@@ -57,8 +57,8 @@ class TerminalFileDialogTest : public ::testing::Test {
   }
 
   // Per process: CTest runs the tests of this suite in parallel.
-  fs::path root = fs::temp_directory_path() /
-                  ("quillon_file_dialog_test_" + std::to_string(::getpid()));
+  fs::path root =
+      fs::temp_directory_path() / ("quillon_file_dialog_test_" + std::to_string(::getpid()));
   FileDialogRequest request;
   ScriptedOperator op;
 };
@@ -94,8 +94,9 @@ TEST_F(TerminalFileDialogTest, APatternListsAgainAndAFolderOpensIt) {
 }
 
 TEST_F(TerminalFileDialogTest, AnAbsoluteNameIsTakenAsTypedAndAMissingFolderFallsBack) {
-  op.answers = {"/tmp/elsewhere/x.dat"};
-  EXPECT_EQ(Run(), "/tmp/elsewhere/x.dat");
+  const std::string elsewhere = (fs::temp_directory_path() / "elsewhere" / "x.dat").string();
+  op.answers = {elsewhere};
+  EXPECT_EQ(Run(), elsewhere);
   request.initial_dir = "";
   op.answers = {"y.dat"};
   EXPECT_EQ(Run(), (fs::current_path() / "y.dat").string());

@@ -6,14 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include "platform/posix/regular_file.h"
 
 namespace platform::hive {
 
@@ -22,19 +18,6 @@ namespace {
 std::string Reason(const std::string& what, const std::string& path, int error_number) {
   return what + " " + path + ": " + std::strerror(error_number);
 }
-
-// The file that a write must replace: the target of a symbolic link.
-std::string ResolveLink(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_symlink(path, ec)) {
-    std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-    if (!ec) return target.string();
-  }
-  return path;
-}
-
-constexpr char kTemporaryMark[] = ".tmp-";
-constexpr std::size_t kTemporaryLetters = 6;  // the XXXXXX of mkstemp
 
 bool WriteAll(int fd, const std::string& content) {
   std::size_t done = 0;
@@ -50,26 +33,6 @@ bool WriteAll(int fd, const std::string& content) {
 }
 
 }  // namespace
-
-ReadStatus ReadHiveFile(const std::string& path, std::string& content, std::string& error) {
-  int error_number = 0;
-  switch (ReadRegularFile(path, kMaxHiveBytes, content, error_number)) {
-    case FileRead::kRead:
-      return ReadStatus::kRead;
-    case FileRead::kMissing:
-      return ReadStatus::kMissing;
-    case FileRead::kNotRegular:
-      error = "cannot read " + path + ": not a regular file";
-      break;
-    case FileRead::kTooLarge:
-      error = "cannot read " + path + ": larger than " + std::to_string(kMaxHiveBytes) + " bytes";
-      break;
-    case FileRead::kFailed:
-      error = Reason("cannot read", path, error_number);
-      break;
-  }
-  return ReadStatus::kFailed;
-}
 
 HiveLock::HiveLock(const std::string& hive_path) {
   std::filesystem::path file = ResolveLink(hive_path);
@@ -134,29 +97,6 @@ bool WriteHiveFile(const std::string& path, const std::string& content, std::str
     ::close(dir);
   }
   return true;
-}
-
-void RemoveStaleTemporaryFiles(const std::string& path) {
-  std::filesystem::path target = ResolveLink(path);
-  const std::string prefix = target.filename().string() + kTemporaryMark;
-  std::filesystem::path folder = target.parent_path();
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() != prefix.size() + kTemporaryLetters ||
-        name.compare(0, prefix.size(), prefix)) {
-      continue;
-    }
-    const bool letters =
-        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-    std::error_code type_error;
-    if (letters && it->symlink_status(type_error).type() == std::filesystem::file_type::regular) {
-      std::error_code ignored;
-      std::filesystem::remove(it->path(), ignored);
-    }
-  }
 }
 
 }  // namespace platform::hive

@@ -38,6 +38,14 @@ class HiveLock {
 // "<file>.tmp-" and six letters or digits.
 bool WriteHiveFile(const std::string& path, const std::string& content, std::string& error);
 
+// The temporary file of a write is named "<file>" + kTemporaryMark and
+// kTemporaryLetters letters or digits (the XXXXXX of mkstemp).
+inline constexpr char kTemporaryMark[] = ".tmp-";
+inline constexpr std::size_t kTemporaryLetters = 6;
+
+// The file that a write must replace: the target of a symbolic link.
+std::string ResolveLink(const std::string& path);
+
 // Removes the temporary files that writes of the file at `path` killed
 // before their rename left behind. Call it only while holding the lock
 // that every writer of that file holds.

@@ -1,9 +1,6 @@
 // The registry on POSIX systems: a hive file behind the Registry calls.
 #include "platform/hive/hive_registry.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -286,21 +283,6 @@ RegStatus HiveRegistry::EnumValue(RegKey key, std::uint32_t index, char* name,
 
 std::string HiveRegistry::Problem() const {
   return load_error_.empty() ? write_error_ : "the registry hive cannot be read: " + load_error_;
-}
-
-std::string DefaultHivePath() {
-  if (const char* path = std::getenv("QUILLON_REGISTRY"); path != nullptr && *path != '\0') {
-    return path;
-  }
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/quillon/registry.reg";
-  std::string home;
-  if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
-    home = env;
-  } else if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir) {
-    home = user->pw_dir;
-  }
-  return home + "/.config/quillon/registry.reg";
 }
 
 }  // namespace platform

@@ -2,16 +2,15 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <clocale>
 #include <ctime>
 #include <filesystem>
 
+#include "platform/console/console_dialogs.h"
+#include "platform/console/terminal_file_dialog.h"
 #include "platform/hive/hive_file.h"
 #include "platform/ini_file.h"
-#include "platform/product.h"
 
 namespace platform {
 
@@ -30,44 +29,27 @@ Tick PosixPlatform::TickCount() {
 void PosixPlatform::PostMessage(Message message) { PostMessageAt(TickCount(), std::move(message)); }
 
 void PosixPlatform::PostMessageAt(Tick due, Message message) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back({due, std::move(message)});
-  }
+  queue_.Post(due, std::move(message));
+  // Taking the lock orders this post after a waiter's look at the queue, so
+  // the waiter is already waiting when it is notified.
+  { std::lock_guard lock(mutex_); }
   changed_.notify_all();
 }
 
 bool PosixPlatform::DeliverDue() {
-  bool delivered = false;
-  for (;;) {
-    Message message;
-    {
-      std::lock_guard lock(mutex_);
-      const Tick now = TickCount();
-      auto due = std::find_if(queue_.begin(), queue_.end(),
-                              [now](const Queued& q) { return q.due <= now; });
-      if (due == queue_.end()) return delivered;
-      message = std::move(due->message);
-      queue_.erase(due);
-    }
-    delivered = true;
-    message();  // outside the lock: a message may post or wait in turn
-  }
+  return queue_.DeliverDue([this] { return TickCount(); });
 }
 
 bool PosixPlatform::WaitForMessages(std::optional<Tick> deadline) {
   for (;;) {
     if (DeliverDue()) return true;
     std::unique_lock lock(mutex_);
-    std::optional<Tick> wake = deadline;
-    for (const auto& q : queue_) {
-      if (!wake || q.due < *wake) wake = q.due;
-    }
+    const std::uint64_t seen = queue_.posts();
+    const std::optional<Tick> wake = queue_.NextWake(deadline);
     const Tick now = TickCount();
     if (deadline && now >= *deadline) return false;
     if (wake && *wake <= now) continue;  // became due meanwhile
-    const std::size_t seen = queue_.size();
-    const auto changed = [&] { return queue_.size() != seen; };
+    const auto changed = [&] { return queue_.posts() != seen; };
     if (wake) {
       changed_.wait_for(lock, std::chrono::milliseconds(*wake - now), changed);
     } else {
@@ -78,55 +60,17 @@ bool PosixPlatform::WaitForMessages(std::optional<Tick> deadline) {
 
 void PosixPlatform::ProcessPendingMessages() { DeliverDue(); }
 
-namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
-
 MessageResult PosixPlatform::MessageBox(const MessageBoxRequest& request) {
-  const std::string title = request.title.empty() ? kProductName : request.title;
-  if (request.buttons == MessageButtons::kOk) {
-    channel_.Show("[" + title + "] " + request.text);
-    return MessageResult::kOk;
-  }
-  const bool yes_no = request.buttons == MessageButtons::kYesNo;
-  const bool second = request.default_button == DefaultButton::kSecond;
-  const MessageResult first_result = yes_no ? MessageResult::kYes : MessageResult::kOk;
-  const MessageResult second_result = yes_no ? MessageResult::kNo : MessageResult::kCancel;
-  const std::string choices =
-      yes_no ? (second ? "(y/N)" : "(Y/n)") : (second ? "(ok/CANCEL)" : "(OK/cancel)");
-  for (;;) {
-    const auto answer = channel_.Ask("[" + title + "] " + request.text + " " + choices);
-    if (!answer) return second_result;  // end of input: the safe button
-    const std::string a = Lower(Trimmed(*answer));
-    if (a.empty()) return second ? second_result : first_result;
-    if (yes_no && (a == "y" || a == "yes")) return MessageResult::kYes;
-    if (yes_no && (a == "n" || a == "no")) return MessageResult::kNo;
-    if (!yes_no && (a == "o" || a == "ok")) return MessageResult::kOk;
-    if (!yes_no && (a == "c" || a == "cancel")) return MessageResult::kCancel;
-    channel_.Show(yes_no ? "Please answer Y or N." : "Please answer OK or CANCEL.");
-  }
+  return AskMessageBox(channel_, request);
 }
 
 std::string PosixPlatform::InputBox(const std::string& prompt, const std::string& title,
                                     const std::string& preset) {
-  std::string shown = "[" + (title.empty() ? std::string(kProductName) : title) + "] " + prompt;
-  if (!preset.empty()) shown += " [" + preset + "]";
-  const auto answer = channel_.Ask(shown);
-  if (!answer) return "";  // end of input: cancel
-  if (answer->empty() && channel_.Interactive()) return preset;
-  return *answer;
+  return AskInputBox(channel_, prompt, title, preset);
+}
+
+std::string PosixPlatform::OpenFileDialog(const FileDialogRequest& request) {
+  return RunTerminalFileDialog(channel_, request);
 }
 
 std::string PosixPlatform::ReadProfileString(const std::string& file, const std::string& section,
@@ -180,6 +124,13 @@ std::string ExecutableFolder() {
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return std::filesystem::current_path(ec).string();
   return exe.parent_path().string();
+}
+
+std::unique_ptr<Platform> MakeSystemPlatform(OperatorChannel& channel, SystemOptions options,
+                                             std::unique_ptr<Registry> registry) {
+  auto posix = std::make_unique<PosixPlatform>(channel, std::move(options));
+  if (registry) posix->SetRegistry(std::move(registry));
+  return posix;
 }
 
 }  // namespace platform

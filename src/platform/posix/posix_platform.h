@@ -4,24 +4,23 @@
 #pragma once
 
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "platform/message_queue.h"
 #include "platform/operator_channel.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
+#include "platform/system_platform.h"
 
 namespace platform {
 
 struct PosixLibraries;  // the loaded resource libraries
 
-struct PosixOptions {
-  std::string command_line;
-  bool started_by_host = false;
-  std::string app_folder;  // "" means: the folder of the running executable
-};
+// Dialogs are always held on the operator channel here: POSIX has no
+// dialog windows of its own.
+using PosixOptions = SystemOptions;
 
 class PosixPlatform : public Platform {
  public:
@@ -63,10 +62,6 @@ class PosixPlatform : public Platform {
   OperatorChannel& channel() { return channel_; }
 
  private:
-  struct Queued {
-    Tick due;
-    Message message;
-  };
   bool DeliverDue();
 
   OperatorChannel& channel_;
@@ -74,21 +69,9 @@ class PosixPlatform : public Platform {
   std::unique_ptr<Registry> registry_;
   std::shared_ptr<PosixLibraries> libraries_;
 
-  std::mutex mutex_;
+  MessageQueue queue_;
+  std::mutex mutex_;  // held by the wait while it looks at the queue
   std::condition_variable changed_;
-  std::deque<Queued> queue_;
 };
-
-// The folder of the running executable, without a trailing "/".
-std::string ExecutableFolder();
-
-// Opens the registry hive named by the environment (QUILLON_REGISTRY, else
-// $XDG_CONFIG_HOME/quillon/registry.reg, else ~/.config/quillon/registry.reg).
-std::unique_ptr<Registry> OpenDefaultRegistry();
-
-// Replaces a file atomically (temporary file beside it, flushed, renamed
-// over it); what PosixPlatform::ReplaceFile does, for code without a
-// platform object.
-bool ReplaceFileAtomically(const std::string& path, const std::string& content, std::string& error);
 
 }  // namespace platform

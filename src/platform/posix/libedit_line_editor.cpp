@@ -1,5 +1,5 @@
-#include "platform/posix/terminal_channel.h"
-
+// The POSIX line editor: libedit, with emacs keys, the user's ~/.editrc, a
+// history of earlier answers and file-name completion on the Tab key.
 #include <histedit.h>
 #include <unistd.h>
 
@@ -7,13 +7,16 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/posix/terminal_file_dialog.h"
+#include "platform/console/line_editor.h"
+#include "platform/console/terminal_file_dialog.h"
 
 namespace platform {
 
+namespace {
+
 // The libedit state: the line editor, its history, and what the current
 // question needs for the prompt and the completion.
-struct TerminalChannel::Editor {
+struct Editor : LineEditor {
   EditLine* line = nullptr;
   History* past = nullptr;
   std::string prompt;
@@ -39,7 +42,7 @@ struct TerminalChannel::Editor {
     el_source(line, nullptr);  // the user's ~/.editrc, when there is one
   }
 
-  ~Editor() {
+  ~Editor() override {
     if (line != nullptr) el_end(line);
     if (past != nullptr) history_end(past);
   }
@@ -73,7 +76,7 @@ struct TerminalChannel::Editor {
   }
 
   std::optional<std::string> Read(const std::string& question, AnswerKind answer_kind,
-                                  const std::string& answer_folder) {
+                                  const std::string& answer_folder) override {
     prompt = question;
     kind = answer_kind;
     folder = answer_folder;
@@ -94,32 +97,13 @@ struct TerminalChannel::Editor {
   }
 };
 
-TerminalChannel::TerminalChannel(std::istream& in, std::ostream& out) : in_(in), out_(out) {
-  if (&in == &std::cin && &out == &std::cout && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    auto editor = std::make_unique<Editor>();
-    if (editor->ok()) editor_ = std::move(editor);
-  }
-}
+}  // namespace
 
-TerminalChannel::~TerminalChannel() = default;
-
-void TerminalChannel::Show(const std::string& text) { out_ << text << '\n' << std::flush; }
-
-std::optional<std::string> TerminalChannel::Ask(const std::string& prompt, AnswerKind kind,
-                                                const std::string& folder) {
-  const std::string shown = prompt + (prompt.empty() ? "" : " ") + "> ";
-  if (editor_) {
-    out_ << std::flush;
-    return editor_->Read(shown, kind, folder);
-  }
-  out_ << shown << std::flush;
-  std::string line;
-  if (!std::getline(in_, line)) {
-    out_ << '\n';
-    return std::nullopt;
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+std::unique_ptr<LineEditor> OpenTerminalLineEditor() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+  auto editor = std::make_unique<Editor>();
+  if (!editor->ok()) return nullptr;
+  return editor;
 }
 
 }  // namespace platform

@@ -1,8 +1,9 @@
 // TerminalChannel: the operator is the person at the terminal. Questions are
 // written to the output stream and answered by one line of the input stream.
-// When both are the process's own terminal, answers are read through libedit
-// with line editing, a history of earlier answers and, for file names,
-// completion with the Tab key; pipes and tests get the plain stream mode.
+// When both are the process's own terminal, answers are read through the
+// platform's line editor (on POSIX: libedit, with a history of earlier
+// answers and, for file names, completion with the Tab key); pipes and tests
+// get the plain stream mode.
 #pragma once
 
 #include <iostream>
@@ -12,6 +13,8 @@
 #include "platform/operator_channel.h"
 
 namespace platform {
+
+class LineEditor;
 
 class TerminalChannel : public OperatorChannel {
  public:
@@ -30,11 +33,9 @@ class TerminalChannel : public OperatorChannel {
   bool editing() const { return editor_ != nullptr; }
 
  private:
-  struct Editor;
-
   std::istream& in_;
   std::ostream& out_;
-  std::unique_ptr<Editor> editor_;
+  std::unique_ptr<LineEditor> editor_;
 };
 
 }  // namespace platform

@@ -1,12 +1,10 @@
-#include "platform/posix/terminal_file_dialog.h"
+#include "platform/console/terminal_file_dialog.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-
-#include "platform/posix/posix_platform.h"
 
 namespace platform {
 
@@ -218,10 +216,6 @@ std::string RunTerminalFileDialog(OperatorChannel& channel, const FileDialogRequ
     }
     return path.string();
   }
-}
-
-std::string PosixPlatform::OpenFileDialog(const FileDialogRequest& request) {
-  return RunTerminalFileDialog(channel_, request);
 }
 
 }  // namespace platform

@@ -1,0 +1,116 @@
+// The system's platform (POSIX or Win32): its message queue, and its dialogs
+// held at the terminal.
+#include "platform/system_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/console/terminal_channel.h"
+
+namespace platform {
+namespace {
+
+struct Terminal {
+  explicit Terminal(const std::string& input) : in(input), channel(in, out) {}
+  std::istringstream in;
+  std::ostringstream out;
+  TerminalChannel channel;
+  std::unique_ptr<Platform> system =
+      MakeSystemPlatform(channel, {"demo", false, "/opt/quillon", DialogStyle::kConsole});
+  Platform& platform = *system;
+};
+
+TEST(SystemPlatformTest, AMessageFromAnotherThreadWakesAnEndlessWait) {
+  Terminal t("");
+  bool delivered = false;
+  std::thread poster([&] { t.platform.PostMessage([&] { delivered = true; }); });
+  while (!delivered) t.platform.WaitForMessages(std::nullopt);
+  poster.join();
+  EXPECT_TRUE(delivered);
+}
+
+TEST(SystemPlatformTest, MessagesWaitUntilTheyAreDue) {
+  Terminal t("");
+  int order = 0, first = 0, second = 0;
+  t.platform.PostMessageAt(t.platform.TickCount() + 60'000, [&] { second = ++order; });
+  t.platform.PostMessage([&] { first = ++order; });
+  t.platform.ProcessPendingMessages();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 0);
+  const Tick deadline = t.platform.TickCount() + 5;
+  EXPECT_FALSE(t.platform.WaitForMessages(deadline));
+  EXPECT_GE(t.platform.TickCount(), deadline);
+}
+
+TEST(SystemPlatformTest, MessageBoxAnswersFromTheTerminal) {
+  struct Case {
+    std::string input;
+    MessageButtons buttons;
+    DefaultButton default_button;
+    MessageResult expected;
+  };
+  const Case cases[] = {
+      {"y\n", MessageButtons::kYesNo, DefaultButton::kFirst, MessageResult::kYes},
+      {"NO\n", MessageButtons::kYesNo, DefaultButton::kFirst, MessageResult::kNo},
+      {"\n", MessageButtons::kYesNo, DefaultButton::kSecond, MessageResult::kNo},
+      {"\n", MessageButtons::kYesNo, DefaultButton::kFirst, MessageResult::kYes},
+      {"maybe\nyes\n", MessageButtons::kYesNo, DefaultButton::kFirst, MessageResult::kYes},
+      {"", MessageButtons::kYesNo, DefaultButton::kFirst, MessageResult::kNo},
+      {"cancel\n", MessageButtons::kOkCancel, DefaultButton::kFirst, MessageResult::kCancel},
+      {"\n", MessageButtons::kOkCancel, DefaultButton::kFirst, MessageResult::kOk},
+      {"", MessageButtons::kOk, DefaultButton::kFirst, MessageResult::kOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    Terminal t(c.input);
+    MessageBoxRequest box;
+    box.text = "Go on?";
+    box.buttons = c.buttons;
+    box.default_button = c.default_button;
+    EXPECT_EQ(t.platform.MessageBox(box), c.expected);
+    EXPECT_NE(t.out.str().find("Go on?"), std::string::npos);
+  }
+}
+
+TEST(SystemPlatformTest, InputBoxTakesTheLineThePresetOnEnterOrCancelsAtEndOfInput) {
+  Terminal t("  3 \r\n\n");
+  EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "  3 ");
+  EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "1");
+  EXPECT_EQ(t.platform.InputBox("Choice", "Menu", "1"), "");
+  EXPECT_NE(t.out.str().find("[Menu] Choice [1]"), std::string::npos);
+}
+
+TEST(SystemPlatformTest, ReplaceFileSwapsTheWholeFileOrLeavesItAlone) {
+  Terminal t("");
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "quillon-replace-test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "bar.dat").string();
+  std::string error;
+  ASSERT_TRUE(t.platform.ReplaceFile(file, "first\n", error)) << error;
+  ASSERT_TRUE(t.platform.ReplaceFile(file, "second\nline\n", error)) << error;
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "second\nline\n");
+  in.close();
+  // A folder that does not exist: an error, and nothing left behind.
+  EXPECT_FALSE(t.platform.ReplaceFile((folder / "none" / "x.dat").string(), "x", error));
+  EXPECT_FALSE(error.empty());
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 1);  // no temporary file stays
+  std::filesystem::remove_all(folder);
+}
+
+TEST(SystemPlatformTest, KnowsItsOwnFolder) {
+  Terminal t("");
+  EXPECT_EQ(t.platform.AppFolder(), "/opt/quillon");
+  EXPECT_FALSE(ExecutableFolder().empty());
+}
+
+}  // namespace
+}  // namespace platform
