@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,6 +62,17 @@ std::string Script(const std::string& path, bool moore) {
   s += moore ? "touch top 60,-5\n" : "touch top 60,5\n";
   s += "touch side 10\ntouch side 200\ntouch side 400,-10\n";
   return s + "N\nN\nN\n5\n";
+}
+
+// "ST x,y,0" with x and y in number text: digits, ".", signs and "E".
+bool IsStLine(const std::string& line) {
+  if (line.rfind("ST ", 0) != 0 || line.size() < 8 || line.compare(line.size() - 2, 2, ",0") != 0)
+    return false;
+  const std::string numbers = line.substr(3, line.size() - 5);
+  const auto comma = numbers.find(',');
+  if (comma == std::string::npos || comma == 0 || comma + 1 == numbers.size()) return false;
+  return numbers.find_first_not_of("0123456789.E+-,") == std::string::npos &&
+         numbers.find(',', comma + 1) == std::string::npos;
 }
 
 TEST(BarMeasuredEndToEnd, StoredPointsAreTheTrueTouchPointsInTheBarFrame) {
@@ -188,8 +198,7 @@ TEST(BarMeasuredEndToEnd, TheTranscriptIsTheMeasurementSequence) {
   std::vector<std::string> lines = EditorLines(o);
   for (auto& line : lines) {
     if (line.rfind("ST ", 0) == 0) {
-      // std::regex: GoogleTest's own on Windows knows no bracket expressions.
-      EXPECT_TRUE(std::regex_match(line, std::regex("ST -?[0-9.E+-]+,-?[0-9.E+-]+,0"))) << line;
+      EXPECT_TRUE(IsStLine(line)) << line;
       line = "ST x,y,0";
     }
   }
