@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "host_fixture.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace host {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace platform {
 namespace {

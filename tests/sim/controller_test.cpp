@@ -8,7 +8,7 @@
 
 #include "sim/profile.h"
 #include "sim_test_support.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace sim {
 namespace {

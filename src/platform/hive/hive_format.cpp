@@ -155,9 +155,9 @@ class Parser {
   // Reads a quoted string starting at s[pos] == '"'; moves pos past it.
   bool QuotedString(std::size_t index, std::string_view s, std::size_t& pos, std::string& out) {
     for (++pos; pos < s.size(); ++pos) {
-      const std::size_t special = FindQuoteOrEscape(s, pos);
-      out.append(s.substr(pos, special - pos));  // the plain run up to the next quote or escape
-      pos = special;
+      const std::size_t stop = FindQuoteOrEscape(s, pos);
+      out.append(s.substr(pos, stop - pos));  // the plain run up to the next quote or escape
+      pos = stop;
       if (pos == s.size()) break;
       if (s[pos] == '"') {
         ++pos;
@@ -269,12 +269,12 @@ std::string Quote(std::string_view s) {
   std::string out = "\"";
   out.reserve(s.size() + 2);
   while (true) {
-    const std::size_t special = FindQuoteOrEscape(s, 0);
-    out.append(s.substr(0, special));
-    if (special == s.size()) break;
+    const std::size_t stop = FindQuoteOrEscape(s, 0);
+    out.append(s.substr(0, stop));
+    if (stop == s.size()) break;
     out += '\\';
-    out += s[special];
-    s.remove_prefix(special + 1);
+    out += s[stop];
+    s.remove_prefix(stop + 1);
   }
   out += '"';
   return out;

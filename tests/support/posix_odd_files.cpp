@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "support/special_files.h"
+#include "support/odd_files.h"
 
 namespace test_support {
 
