@@ -38,15 +38,6 @@ std::string Shown(const std::string& url) {
   return url.substr(0, colon) + ":***" + url.substr(at);
 }
 
-std::string ParamText(const Value& v) {
-  if (const auto* d = std::get_if<double>(&v)) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *d);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
-  }
-  return AsText(v);
-}
-
 class PostgresDatabase : public Database {
  private:
   template <typename F>
@@ -127,7 +118,7 @@ class PostgresDatabase : public Database {
     return Guard([&] {
       std::vector<std::string> texts;
       texts.reserve(params.size());
-      for (const Value& v : params) texts.push_back(ParamText(v));
+      for (const Value& v : params) texts.push_back(AsText(v));
       std::vector<const char*> pointers;
       for (std::size_t i = 0; i < params.size(); ++i)
         pointers.push_back(IsNull(params[i]) ? nullptr : texts[i].c_str());

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "history/database.h"
+#include "results/exact_number.h"
 
 namespace history {
 
@@ -35,11 +36,7 @@ double AsDouble(const Value& v) {
 std::string AsText(const Value& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
   if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-  if (const auto* d = std::get_if<double>(&v)) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *d);
-    return ec == std::errc() ? std::string(buffer, end) : std::string();
-  }
+  if (const auto* d = std::get_if<double>(&v)) return results::ExactNumber(*d);
   return "";
 }
 

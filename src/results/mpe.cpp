@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "results/exact_number.h"
+
 namespace results {
 
 namespace {
@@ -28,14 +30,7 @@ std::optional<double> Decimal(const std::string& text) {
 
 double Mpe::LimitUm(double length_mm) const { return a_um + std::fabs(length_mm) / k; }
 
-std::string Mpe::Text() const {
-  auto shortest = [](double v) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
-  };
-  return shortest(a_um) + "+L/" + shortest(k);
-}
+std::string Mpe::Text() const { return ExactNumber(a_um) + "+L/" + ExactNumber(k); }
 
 std::optional<Mpe> ParseMpe(const std::string& text, std::string& error) {
   const std::string s = Stripped(text);

@@ -1,14 +1,6 @@
 #include "results/results_csv.h"
 
-#include <charconv>
-
 namespace results {
-
-std::string ExactNumber(double value) {
-  char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, end) : "";
-}
 
 std::string ResultsCsv(const Measurement& m) {
   std::string out = "point,face,nominal_mm";

@@ -6,14 +6,11 @@
 
 #include <string>
 
+#include "results/exact_number.h"
 #include "results/measurement.h"
 
 namespace results {
 
 std::string ResultsCsv(const Measurement& m);
-
-// A number as the shortest text that reads back as the same double, always
-// with a period.
-std::string ExactNumber(double value);
 
 }  // namespace results
