@@ -117,8 +117,10 @@ TEST(CompensationEndToEnd, AWriteOnAMotorDrivenQvxMachineWithTheOptionAndTheReco
   // The wait after the write: at least five seconds pass before the next
   // post, and the process spends almost no CPU time on them (a wait that
   // polled would spend about all of it).
+  // The program's tick count and the test's clock are different clocks: on
+  // Windows the tick moves in steps of about 16 ms.
   const e2e::Batch& next = *(w + 1);
-  EXPECT_GE(next.wall_ms - w->wall_ms, 5000);
+  EXPECT_GE(next.wall_ms - w->wall_ms, 5000 - 20);
   EXPECT_LT(next.cpu_ms - w->cpu_ms, 250) << "CPU time spent in the wait";
 }
 
