@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "fuzz_input.h"
-#include "main/number_syntax.h"
 #include "sim/text_util.h"
 #include "texts/number_format.h"
+#include "texts/number_syntax.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::AsText(data, size);

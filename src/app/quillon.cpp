@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/config_command.h"
 #include "app/history_command.h"
 #include "app/results_command.h"
 #include "app/results_output.h"
 #include "app/session.h"
-#include "config/config_command.h"
 #include "host/host_link.h"
 #include "platform/console/terminal_channel.h"
 #include "platform/product.h"

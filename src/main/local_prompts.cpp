@@ -5,8 +5,8 @@
 #include "common/app_error.h"
 #include "host/text_util.h"
 #include "main/menu_prompt.h"
-#include "main/number_syntax.h"
 #include "program/program.h"
+#include "texts/number_syntax.h"
 
 namespace quillon {
 

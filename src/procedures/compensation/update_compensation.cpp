@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "main/number_syntax.h"
 #include "procedures/compensation/correction_record.h"
 #include "program/program.h"
 #include "texts/message_format.h"
 #include "texts/number_format.h"
+#include "texts/number_syntax.h"
 
 namespace quillon {
 
