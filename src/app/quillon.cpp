@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     }
     if (!args.empty() && args[0] == "history") {
       return app::RunHistoryCommand({args.begin() + 1, args.end()},
-                                    *platform::OpenDefaultRegistry(), std::cout, std::cerr);
+                                    *platform::OpenDefaultRegistry(),
+                                    platform::ReplaceFileAtomically, std::cout, std::cerr);
     }
     std::string error;
     const auto cl = app::ParseCommandLine(args, error);

@@ -1,9 +1,10 @@
 #include "history/store.h"
 
-#include <cstdlib>
+#include <filesystem>
 
 #include "history/date_time.h"
 #include "history/schema.h"
+#include "platform/system_platform.h"
 
 namespace history {
 
@@ -226,11 +227,9 @@ std::optional<Stored> Store::Show(std::int64_t id) {
 }
 
 std::string DefaultHistoryLocation() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && *data) return std::string(data) + "/quillon/history.db";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.local/share/quillon/history.db";
-  throw HistoryError("no default history: neither XDG_DATA_HOME nor HOME is set");
+  const std::string folder = platform::DataFolder();
+  if (folder.empty()) throw HistoryError("no default history: the user's data folder is unknown");
+  return (std::filesystem::path(folder) / "history.db").string();
 }
 
 bool IsPostgresLocation(const std::string& location) {

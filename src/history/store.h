@@ -73,8 +73,9 @@ class Store {
   std::unique_ptr<Database> db_;
 };
 
-// The default history: $XDG_DATA_HOME/quillon/history.db, else
-// ~/.local/share/quillon/history.db. HistoryError when neither is set.
+// The default history: history.db in Quillon's data folder
+// (platform::DataFolder, ~/.local/share/quillon on POSIX). HistoryError when
+// the system names no data folder.
 std::string DefaultHistoryLocation();
 
 // A PostgreSQL connection string ("postgresql://..." or "postgres://...").

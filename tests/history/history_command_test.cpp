@@ -14,6 +14,7 @@
 #include "config/reg_entry.h"
 #include "history_fixture.h"
 #include "platform/hive/hive_registry.h"
+#include "platform/system_platform.h"
 #include "results/results_json.h"
 
 namespace history::testing {
@@ -47,7 +48,8 @@ class HistoryCommandTest : public ::testing::Test {
 
   Result Run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    const int status = app::RunHistoryCommand(args, registry_, out, err);
+    const int status =
+        app::RunHistoryCommand(args, registry_, platform::ReplaceFileAtomically, out, err);
     return {status, out.str(), err.str()};
   }
 
