@@ -2,8 +2,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/exact_number.h"
 #include "history/database.h"
-#include "results/exact_number.h"
 
 namespace history {
 

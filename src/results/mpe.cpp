@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "results/exact_number.h"
+#include "common/exact_number.h"
 
 namespace results {
 

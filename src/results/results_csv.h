@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "results/exact_number.h"
+#include "common/exact_number.h"
 #include "results/measurement.h"
 
 namespace results {

@@ -1,4 +1,4 @@
-#include "results/exact_number.h"
+#include "common/exact_number.h"
 
 #include <charconv>
 
