@@ -3,6 +3,7 @@
 // every format pattern in use and as number text.
 #include <cstring>
 
+#include "common/exact_number.h"
 #include "fuzz_input.h"
 #include "sim/text_util.h"
 #include "texts/number_format.h"
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       texts::FormatField(value, pattern, ',');
     }
     texts::NumToText(value);
-    sim::FormatNumber(value);
+    common::ExactNumber(value);
   }
   return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace results {
+namespace common {
 
 std::string ExactNumber(double value) {
   char buffer[64];
@@ -10,4 +10,4 @@ std::string ExactNumber(double value) {
   return ec == std::errc() ? std::string(buffer, end) : "";
 }
 
-}  // namespace results
+}  // namespace common

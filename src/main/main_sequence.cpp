@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/text.h"
 #include "host/host_link.h"
-#include "host/text_util.h"
 #include "main/machine_identification.h"
 #include "main/menu_prompt.h"
 #include "platform/product.h"
@@ -36,7 +36,7 @@ void Show(Program& program, const std::string& line) { program.commands.DisplayL
     }
     Show(program, "");
     std::string answer;
-    const std::string choice = host::Upper(
+    const std::string choice = common::Upper(
         PromptChoice(program, program.strings.GetText(kTextMenuPrompt), answer, "1", kAskOperator));
     if (choice == "1") {
       MeasureAxisLinearity(program);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/text.h"
 #include "procedures/compensation/correction_record.h"
 #include "program/program.h"
 #include "texts/message_format.h"
@@ -39,11 +40,6 @@ constexpr char kValuePattern[] = "#0.0000000000";
 const std::string kGap(5, ' ');
 const std::string kIndent(18, ' ');  // under the Y column
 constexpr std::int16_t kSecondsAfterWrite = 5;
-
-std::string TrimTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 class CompensationUpdate {
  public:
@@ -94,7 +90,7 @@ class CompensationUpdate {
   std::optional<double> AskNewValue(std::int32_t text_id, double current) {
     const std::string prompt = texts::FillText1(Text(text_id), Field(current));
     for (;;) {
-      const std::string answer = TrimTrailingBlanks(commands_.AskString(prompt));
+      const std::string answer = common::TrimTrailing(commands_.AskString(prompt));
       if (answer.empty()) return std::nullopt;
       if (const auto value = RealValue(answer)) return value;
       Show(Text(kTextNotANumber));
