@@ -11,6 +11,7 @@
 #include "procedures/bar_editor/edit_step_bar_data.h"
 #include "procedures/compensation/update_compensation.h"
 #include "procedures/probe_setup/set_up_probe_head.h"
+#include "program/dialogue.h"
 #include "program/program.h"
 
 namespace quillon {
@@ -24,8 +25,6 @@ constexpr std::int32_t kTextGoodbye = 164039;
 constexpr std::int32_t kTextMenuFirst = 164146;  // five menu lines
 constexpr std::int32_t kTextMenuLast = 164150;
 constexpr std::int32_t kTextMenuPrompt = 164151;
-
-void Show(Program& program, const std::string& line) { program.commands.DisplayLine(line, 1); }
 
 [[noreturn]] void RunMenu(Program& program) {
   for (;;) {
