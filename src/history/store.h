@@ -41,7 +41,7 @@ struct Summary {
 // One measurement whole, as recorded.
 struct Stored {
   Summary summary;
-  results::Measurement measurement;
+  quillon::LinearityRecord measurement;
   results::Evaluation evaluation;
   std::string results_json;  // the results file's text
   std::string recorded_at;   // UTC, "YYYY-MM-DDTHH:MM:SSZ"
@@ -61,7 +61,7 @@ class Store {
   std::string Description() const;
   int SchemaVersion();
 
-  Recorded Record(const results::Measurement& m, const results::Evaluation& e,
+  Recorded Record(const quillon::LinearityRecord& m, const results::Evaluation& e,
                   const std::string& results_json);
   // Oldest first.
   std::vector<Summary> List(const Filter& filter);

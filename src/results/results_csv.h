@@ -11,6 +11,6 @@
 
 namespace results {
 
-std::string ResultsCsv(const Measurement& m);
+std::string ResultsCsv(const LinearityRecord& m);
 
 }  // namespace results

@@ -53,7 +53,7 @@ class HistoryCommandTest : public ::testing::Test {
     return {status, out.str(), err.str()};
   }
 
-  std::string WriteResults(const std::string& name, const results::Measurement& m) {
+  std::string WriteResults(const std::string& name, const quillon::LinearityRecord& m) {
     const std::string path = folder_ + name;
     std::ofstream(path) << results::ResultsJson(m, EvaluateWithMpe(m, "1+L/300"));
     return path;

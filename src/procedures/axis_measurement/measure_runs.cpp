@@ -5,7 +5,7 @@
 
 #include "procedures/axis_measurement/align_bar.h"
 #include "procedures/axis_measurement/linearity_report.h"
-#include "procedures/axis_measurement/measurement.h"
+#include "procedures/axis_measurement/measurement_state.h"
 #include "procedures/axis_measurement/measurement_texts.h"
 #include "program/program.h"
 #include "texts/number_format.h"
@@ -35,7 +35,7 @@ struct RunState {
 
 class Runs {
  public:
-  Runs(Program& program, Measurement& m)
+  Runs(Program& program, MeasurementState& m)
       : program_(program),
         commands_(program.commands),
         measurement_(m),
@@ -211,7 +211,7 @@ class Runs {
 
   Program& program_;
   host::Commands& commands_;
-  Measurement& measurement_;
+  MeasurementState& measurement_;
   BarOrientation& orientation_;
   LinearityResults& results_;
   const StepBarData& bar_;
@@ -228,7 +228,7 @@ bool FurtherPassFits(std::int32_t passes, std::int32_t points, std::int32_t face
          points + face_count / step_increment <= LinearityResults::kMaxPoints;
 }
 
-void TouchFaceThreeTimes(Program& program, const Measurement& m) {
+void TouchFaceThreeTimes(Program& program, const MeasurementState& m) {
   host::Commands& c = program.commands;
   double sum[kLastRow + 1] = {};
   for (int touch = 0; touch < 3; ++touch) {
@@ -238,7 +238,7 @@ void TouchFaceThreeTimes(Program& program, const Measurement& m) {
   for (int row = kFirstRow; row <= kLastRow; ++row) c.data().set_s(row, kCoordinate, sum[row] / 3);
 }
 
-void RecordPoint(Program& program, const Measurement& m) {
+void RecordPoint(Program& program, const MeasurementState& m) {
   host::DataObject& data = program.commands.data();
   const int row = m.setup.AxisRow;
   data.set_s(row, kDeviation,
@@ -252,6 +252,6 @@ void RecordPoint(Program& program, const Measurement& m) {
   r.Results[r.ResultCount][r.CurrentRun] = deviation;
 }
 
-void MeasureRuns(Program& program, Measurement& m) { Runs(program, m).Run(); }
+void MeasureRuns(Program& program, MeasurementState& m) { Runs(program, m).Run(); }
 
 }  // namespace quillon::axis_measurement
