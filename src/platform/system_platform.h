@@ -37,6 +37,12 @@ std::unique_ptr<Registry> OpenDefaultRegistry();
 // The folder of the running executable, without a trailing separator.
 std::string ExecutableFolder();
 
+// The folder where Quillon keeps the user's own data (results files, the
+// calibration history), without a trailing separator: on POSIX
+// $XDG_DATA_HOME/quillon, else ~/.local/share/quillon; on Windows Quillon in
+// the user's local application data folder. "" when the system names none.
+std::string DataFolder();
+
 // Replaces a file atomically (a temporary file beside it, flushed, renamed
 // over it); what Platform::ReplaceFile does, for code without a platform
 // object. False, with the reason in `error`, when it could not.
