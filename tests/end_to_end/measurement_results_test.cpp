@@ -56,6 +56,8 @@ TEST(MeasurementResultsTest, TheRecordCarriesTheReportsPointsAndItsFilesReadBack
   session.report = &report;
   session.app_folder = QUILLON_BIN_DIR;
   session.registry = std::make_unique<platform::HiveRegistry>("");
+  platform::ManualClock clock;  // the machine's motions take no real time
+  session.clock = &clock;
   session.measurement_completed = [&](platform::Platform& platform,
                                       const quillon::LinearityRecord& record) {
     records.push_back(record);
