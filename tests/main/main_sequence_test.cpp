@@ -69,12 +69,12 @@ TEST_F(MainTest, StartsUpIdentifiesSummarisesAndLeavesFromTheMenu) {
 // Each case names the flags it expects set and the questions it expects
 // asked; the others it expects clear and not asked.
 struct IdentificationCase {
-  const char* name;
-  std::map<std::string, std::string> replies;
-  std::deque<std::string> operator_answers;  // "~2" model, then "~5" kind
+  const char* name = "";
+  std::map<std::string, std::string> replies = {};
+  std::deque<std::string> operator_answers = {};  // "~2" model, then "~5" kind
   bool vertical = false, horizontal = false, dcc = false, manual = false, qvx = false, b68 = false,
        prs = false;
-  std::string model;
+  std::string model = "";
   bool asks_model = false, asks_kind = false;
 };
 
