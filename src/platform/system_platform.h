@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/manual_clock.h"
 #include "platform/operator_channel.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
@@ -22,6 +23,10 @@ struct SystemOptions {
   bool started_by_host = false;
   std::string app_folder;  // "" means: the folder of the running executable
   DialogStyle dialogs = DialogStyle::kAuto;
+  // Null: the system's monotonic clock. Else the platform's time is this
+  // clock, and a wait for a later tick moves it there at once instead of
+  // waiting (a test's run, whose pauses must not cost real time).
+  ManualClock* clock = nullptr;
 };
 
 // The platform, with dialogs on `channel` (see DialogStyle) and `registry`
