@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "results/evaluation.h"
 #include "results/mpe.h"
 #include "sim/profile.h"
 
@@ -21,6 +22,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   cli.add_option("--report", cl.report);
   cli.add_option("--results", cl.results);
   cli.add_option("--mpe", cl.mpe);
+  cli.add_option("--decision", cl.decision);
   cli.add_option("--history", cl.history);
   cli.add_option("--language", cl.language)
       ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
@@ -43,6 +45,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       return std::nullopt;
     }
   }
+  if (!cl.decision.empty() && !results::ParseDecisionRule(cl.decision)) {
+    error = "--decision must be simple or guarded: '" + cl.decision + "'";
+    return std::nullopt;
+  }
   return cl;
 }
 
@@ -51,8 +57,9 @@ std::string UsageText() {
   for (const auto& n : sim::BuiltInProfileNames()) names += (names.empty() ? "" : ", ") + n;
   return "Usage: quillon [OPTIONS] MACHINEKEY\n"
          "       quillon config ...\n"
-         "       quillon results FILE.json [--mpe A+L/K] [--svg FILE] [--csv FILE]\n"
-         "       quillon history list|trend|show|import ...\n"
+         "       quillon results FILE.json [--mpe A+L/K] [--decision RULE] [--svg FILE]\n"
+         "                                 [--csv FILE]\n"
+         "       quillon history list|trend|show|import|exclude|include ...\n"
          "\n"
          "Runs Quillon against its embedded CMM simulator. MACHINEKEY names the\n"
          "simulated machine: a built-in profile (" +
@@ -69,6 +76,9 @@ std::string UsageText() {
          "                      Common\\ResultsDirectory, else ~/.local/share/quillon/results)\n"
          "  --mpe A+L/K         the axis's maximum permissible error in um, L in mm\n"
          "                      (default: Common\\LinearityMpe, else none)\n"
+         "  --decision RULE     simple (a value passes within the MPE) or guarded (within\n"
+         "                      the MPE less its uncertainty U); default:\n"
+         "                      Common\\DecisionRule, else simple\n"
          "  --history URL       the calibration history: an SQLite file or postgresql://...\n"
          "                      (default: Common\\HistoryDatabase, else\n"
          "                      ~/.local/share/quillon/history.db)\n"

@@ -28,6 +28,7 @@ struct Options {
   std::int64_t id = 0;
   std::string svg, csv, json;
   std::vector<std::string> files;
+  std::string reason;
 };
 
 // Writes a file the command was asked for; false, with the reason on `err`,
@@ -71,6 +72,7 @@ int List(history::Store& store, const history::Filter& filter, std::ostream& out
                        Padded(r.machine_key, machine_width) + "  " + Padded(r.axis, 4) +
                        Fixed(r.range_um, 9) + Fixed(r.scale_error_um_per_m, 12) + "  " +
                        (r.verdict.empty() ? "no MPE" : r.verdict);
+    if (!r.excluded.empty()) line += "  (out of the trends: " + r.excluded + ")";
     out << line << "\n";
   }
   return kOk;
@@ -104,6 +106,10 @@ int Show(history::Store& store, const Options& o, const FileWriter& write, std::
   }
   out << "Measurement " << o.id << ", recorded " << stored->recorded_at << "\n"
       << results::EvaluationText(stored->measurement, stored->evaluation);
+  if (!stored->summary.excluded.empty())
+    out << "Out of the trends: " << stored->summary.excluded << "\n";
+  for (const history::ExclusionChange& c : stored->exclusion_log)
+    out << "  " << c.at << "  " << c.action << ": " << c.reason << "\n";
   bool ok = true;
   if (!o.json.empty()) ok = WriteFile(write, o.json, stored->results_json, err) && ok;
   if (!o.svg.empty())
@@ -113,6 +119,15 @@ int Show(history::Store& store, const Options& o, const FileWriter& write, std::
   if (!o.csv.empty())
     ok = WriteFile(write, o.csv, results::ResultsCsv(stored->measurement), err) && ok;
   return ok ? kOk : kFailed;
+}
+
+int ChangeExclusion(history::Store& store, const Options& o, bool exclude, std::ostream& out) {
+  const bool changed = exclude ? store.Exclude(o.id, o.reason) : store.Include(o.id, o.reason);
+  out << "Measurement " << o.id
+      << (changed ? (exclude ? " taken out of the trends" : " put back into the trends")
+                  : (exclude ? " was out of the trends already" : " was in the trends already"))
+      << "\n";
+  return kOk;
 }
 
 int Import(history::Store& store, const std::vector<std::string>& files, std::ostream& out,
@@ -173,6 +188,14 @@ int RunHistoryCommand(const std::vector<std::string>& args, platform::Registry& 
   auto* import = app.add_subcommand("import", "record results files (or folders of them)");
   import->add_option("files", o.files, "results files (.json) or folders")->required();
 
+  auto* exclude = app.add_subcommand(
+      "exclude", "take a measurement out of the trends and control bands (it stays recorded)");
+  exclude->add_option("id", o.id, "the measurement's ID (see list)")->required();
+  exclude->add_option("--reason", o.reason, "why; kept with the date")->required();
+  auto* include = app.add_subcommand("include", "put a measurement back into the trends");
+  include->add_option("id", o.id, "the measurement's ID (see list)")->required();
+  include->add_option("--reason", o.reason, "why; kept with the date")->required();
+
   if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
     const auto& commands = app.get_subcommands({});
     if (std::none_of(commands.begin(), commands.end(),
@@ -210,6 +233,8 @@ int RunHistoryCommand(const std::vector<std::string>& args, platform::Registry& 
     if (list->parsed()) return List(*store, o.filter, out);
     if (trend->parsed()) return Trend(*store, o, write, out, err);
     if (show->parsed()) return Show(*store, o, write, out, err);
+    if (exclude->parsed()) return ChangeExclusion(*store, o, true, out);
+    if (include->parsed()) return ChangeExclusion(*store, o, false, out);
     return Import(*store, o.files, out, err);
   } catch (const history::HistoryError& e) {
     err << "quillon history: " << e.what() << "\n";

@@ -47,9 +47,16 @@ int Run(const app::CommandLine& cl) {
   }
   app::CatchUpHistory(results, std::cout);
   app::Session session;
-  session.measurement_completed = [results](platform::Platform& platform,
-                                            const quillon::LinearityRecord& record) {
-    app::KeepResults(platform, results, record, std::cout);
+  const auto suggestions = std::make_shared<app::CorrectionSuggestions>();
+  session.measurement_completed = [results, suggestions](platform::Platform& platform,
+                                                         const quillon::LinearityRecord& record) {
+    app::KeepResults(platform, results, record, std::cout, suggestions.get());
+  };
+  session.run_completed = [results](const quillon::LinearityRecord& so_far, std::int32_t run) {
+    app::CheckRunAtOnce(results, so_far, run, std::cout);
+  };
+  session.correction_record_read = [suggestions](const std::array<double, 3>& current) {
+    suggestions->Show(current, std::cout);
   };
   session.machine_key = cl.machine_key;
   session.started_by_host = cl.started_by_host;

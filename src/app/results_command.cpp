@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "results/evaluation.h"
+#include "results/evaluation_text.h"
 #include "results/results_csv.h"
 #include "results/results_json.h"
 #include "results/svg_plot.h"
@@ -52,13 +53,15 @@ void PrintEvaluation(const quillon::LinearityRecord& m, const results::Evaluatio
   out << "  largest residual:       " << Um(e.max_residual_um) << "\n";
   if (e.repeatability_um) out << "  repeatability:          " << Um(*e.repeatability_um) << "\n";
   out << "  verdict:                " << results::VerdictLine(m, e) << "\n";
+  out << "  uncertainty:            " << results::UncertaintyLine(m, e) << "\n";
+  out << "  correction:             " << results::CorrectionLine(m, e) << "\n";
 }
 
 }  // namespace
 
 int RunResultsCommand(const std::vector<std::string>& args, const FileWriter& write,
                       std::ostream& out, std::ostream& err) {
-  std::string file, mpe_text, svg, csv;
+  std::string file, mpe_text, svg, csv, rule_text;
   CLI::App cli;
   cli.set_help_flag();
   cli.allow_windows_style_options(false);  // "/path" is a file on every system
@@ -66,11 +69,14 @@ int RunResultsCommand(const std::vector<std::string>& args, const FileWriter& wr
   cli.add_option("--mpe", mpe_text);
   cli.add_option("--svg", svg);
   cli.add_option("--csv", csv);
+  cli.add_option("--decision", rule_text);
   try {
     cli.parse(std::vector<std::string>(args.rbegin(), args.rend()));
   } catch (const CLI::ParseError& e) {
     err << "quillon results: " << e.what()
-        << "\nusage: quillon results FILE.json [--mpe A+L/K] [--svg FILE] [--csv FILE]\n";
+        << "\nusage: quillon results FILE.json [--mpe A+L/K] [--decision simple|guarded] [--svg "
+           "FILE] "
+           "[--csv FILE]\n";
     return kUsage;
   }
   std::optional<results::Mpe> mpe;
@@ -82,6 +88,11 @@ int RunResultsCommand(const std::vector<std::string>& args, const FileWriter& wr
       return kUsage;
     }
   }
+  std::optional<results::DecisionRule> rule;
+  if (!rule_text.empty() && !(rule = results::ParseDecisionRule(rule_text))) {
+    err << "quillon results: --decision must be simple or guarded: '" << rule_text << "'\n";
+    return kUsage;
+  }
   std::string text;
   if (!ReadWhole(file, text, error)) {
     err << "quillon results: " << file << ": " << error << "\n";
@@ -92,8 +103,10 @@ int RunResultsCommand(const std::vector<std::string>& args, const FileWriter& wr
     err << "quillon results: " << file << ": " << error << "\n";
     return kFailed;
   }
-  if (!mpe) mpe = read->mpe;
-  const results::Evaluation e = results::Evaluate(read->measurement, mpe);
+  results::EvaluationOptions options = read->Options();
+  if (mpe) options.mpe = mpe;
+  if (rule) options.rule = *rule;
+  const results::Evaluation e = results::Evaluate(read->measurement, options);
   PrintEvaluation(read->measurement, e, out);
   int status = kOk;
   auto emit = [&](const std::string& path, const std::string& content) {

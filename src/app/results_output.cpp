@@ -1,9 +1,13 @@
 #include "app/results_output.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
 
+#include "app/uncertainty_inputs.h"
 #include "common/app_error.h"
 #include "config/reg_entry.h"
 #include "history/database.h"
@@ -12,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/system_platform.h"
 #include "results/evaluation.h"
+#include "results/evaluation_text.h"
 #include "results/results_files.h"
 #include "results/svg_plot.h"
 
@@ -59,6 +64,29 @@ bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
     source = "the registry value Common\\LinearityMpe";
   }
   settings.history = history::HistoryLocation(cl.history, registry);
+  std::string rule = cl.decision;
+  if (rule.empty()) rule = CommonValue(registry, "DecisionRule");
+  if (!rule.empty()) {
+    const auto parsed = results::ParseDecisionRule(rule);
+    if (!parsed) {
+      error = "the decision rule must be simple or guarded: '" + rule + "'";
+      return false;
+    }
+    settings.rule = *parsed;
+  }
+  if (!ReadRegistryInputs(registry, settings.uncertainty, error)) return false;
+  settings.plausibility_limit_um.reset();
+  if (const std::string limit = CommonValue(registry, "PlausibilityLimit"); !limit.empty()) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(limit.data(), limit.data() + limit.size(), value);
+    if (ec != std::errc() || end != limit.data() + limit.size() || !(value > 0) ||
+        !std::isfinite(value)) {
+      error = "the registry value Common\\PlausibilityLimit must be a number of um above 0: '" +
+              limit + "'";
+      return false;
+    }
+    settings.plausibility_limit_um = value;
+  }
   settings.mpe.reset();
   if (mpe.empty()) return true;
   std::string why;
@@ -71,10 +99,17 @@ bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
 }
 
 void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
-                 const quillon::LinearityRecord& finished, std::ostream& console) {
+                 const quillon::LinearityRecord& finished, std::ostream& console,
+                 CorrectionSuggestions* suggestions) {
   quillon::LinearityRecord measurement = finished;
   if (measurement.date_time.empty()) measurement.date_time = LocalDateTime();
-  const results::Evaluation evaluation = results::Evaluate(measurement, settings.mpe);
+  results::EvaluationOptions options{settings.mpe, settings.rule, settings.uncertainty,
+                                     settings.plausibility_limit_um};
+  std::string problem;
+  if (!ReadBarInputs(measurement.data_file, options.uncertainty, problem))
+    console << "quillon: " << problem << "; the uncertainty is computed without that file\n";
+  const results::Evaluation evaluation = results::Evaluate(measurement, options);
+  if (suggestions) suggestions->Add(measurement, evaluation);
   results::WrittenFiles files;
   std::string error;
   if (!results::WriteResultsFiles(platform, settings.folder, measurement, evaluation, files,
@@ -85,7 +120,51 @@ void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
   console << "quillon: " << measurement.axis << " axis "
           << results::VerdictLine(measurement, evaluation) << "; results in " << files.json << ", "
           << files.csv << ", " << files.svg << '\n';
+  if (!evaluation.valid())
+    console << "quillon: this measurement is INVALID, kept out of the history's trends: "
+            << evaluation.invalid_reasons.front()
+            << (evaluation.invalid_reasons.size() > 1
+                    ? " (and " + std::to_string(evaluation.invalid_reasons.size() - 1) + " more)"
+                    : std::string())
+            << '\n';
+  console << "quillon: " << results::UncertaintyLine(measurement, evaluation) << '\n';
+  console << "quillon: " << results::CorrectionLine(measurement, evaluation) << '\n';
   history::RecordMeasurement(settings.history, measurement, evaluation, console);
+}
+
+void CheckRunAtOnce(const ResultsSettings& settings, const quillon::LinearityRecord& so_far,
+                    std::int32_t run, std::ostream& console) {
+  const double limit = results::PlausibilityLimitUm(so_far, settings.plausibility_limit_um);
+  const auto reasons = results::CheckRun(so_far, run, limit);
+  for (const std::string& reason : reasons) console << "quillon: INVALID " << reason << '\n';
+  if (!reasons.empty())
+    console << "quillon: run " << run
+            << " cannot be a measurement of the bar; the measurement will be marked invalid"
+            << " (stop it now, or go on)\n";
+  console.flush();
+}
+
+void CorrectionSuggestions::Add(const quillon::LinearityRecord& m, const results::Evaluation& e) {
+  if (m.points.size() < 2) return;
+  char source[160];
+  std::snprintf(source, sizeof source, "scale error %.3f um/m of the %s axis measurement of %s",
+                e.scale_error_um_per_m, m.axis.c_str(), m.date_time.c_str());
+  by_axis_[m.axis] = {results::CorrectionFactor(e), source};
+}
+
+void CorrectionSuggestions::Show(const std::array<double, 3>& current,
+                                 std::ostream& console) const {
+  const char* const axes[] = {"X", "Y", "Z"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto it = by_axis_.find(axes[i]);
+    if (it == by_axis_.end()) continue;
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "quillon: suggested %s correction value %.10f (%.8f x the current %.10f; %s)\n",
+                  axes[i], it->second.factor * current[i], it->second.factor, current[i],
+                  it->second.source.c_str());
+    console << line;
+  }
 }
 
 void CatchUpHistory(const ResultsSettings& settings, std::ostream& console) {

@@ -3,12 +3,15 @@
 // one line on Quillon's own console.
 #pragma once
 
+#include <array>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "app/command_line.h"
 #include "program/linearity_record.h"
+#include "results/evaluation.h"
 #include "results/mpe.h"
 
 namespace platform {
@@ -21,23 +24,58 @@ namespace app {
 struct ResultsSettings {
   std::string folder;
   std::optional<results::Mpe> mpe;
+  results::DecisionRule rule = results::DecisionRule::kSimple;
+  // The uncertainty inputs of the registry key Uncertainty over the
+  // defaults; a file beside the bar's data file may set them again.
+  results::UncertaintyInputs uncertainty;
   std::string history;  // where the history is; "" for the default
+  // Common\PlausibilityLimit: the largest plausible deviation in um; unset
+  // for the one derived from the step pitch and the axis length.
+  std::optional<double> plausibility_limit_um;
 };
 
 // The folder: --results, else the registry value Common\ResultsDirectory,
 // else results in Quillon's data folder (platform::DataFolder;
 // ~/.local/share/quillon/results on POSIX).
-// The MPE: --mpe, else Common\LinearityMpe, else none. False with `error`
-// for a malformed MPE.
+// The MPE: --mpe, else Common\LinearityMpe, else none. The decision rule:
+// --decision, else Common\DecisionRule, else simple. The uncertainty inputs:
+// the values of the registry key Uncertainty. False with `error` for a
+// malformed MPE, rule or input.
 bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
                             ResultsSettings& settings, std::string& error);
 
-// Evaluates the measurement, writes its three files and tells `console` in
-// one line the verdict and the paths, or why nothing could be written; then
-// records it in the history (one more line). A record without a date and
+// The correction factors suggested by the measurements of this run, the
+// latest for each axis, shown again when menu choice 3 reads the record.
+// Nothing is ever written by itself: the technician types the value.
+class CorrectionSuggestions {
+ public:
+  void Add(const quillon::LinearityRecord& m, const results::Evaluation& e);
+  // One line per suggested axis: the current value, the factor and the
+  // value that would remove the scale error; nothing without a suggestion.
+  void Show(const std::array<double, 3>& current, std::ostream& console) const;
+
+ private:
+  struct Suggestion {
+    double factor = 1;
+    std::string source;  // the scale error and the measurement it came from
+  };
+  std::map<std::string, Suggestion> by_axis_;
+};
+
+// Evaluates the measurement (with the uncertainty inputs of the file beside
+// the bar's data file, when there is one), writes its three files and tells
+// `console` the verdict, the uncertainty, the suggested correction factor
+// and the paths, or why nothing could be written; then records it in the
+// history (one more line). A record without a date and
 // time is stamped with the local time now.
 void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
-                 const quillon::LinearityRecord& measurement, std::ostream& console);
+                 const quillon::LinearityRecord& measurement, std::ostream& console,
+                 CorrectionSuggestions* suggestions = nullptr);
+
+// After run `run` of a measurement: tells `console` at once, one line per
+// reason, when the run cannot be a measurement of the bar; nothing else.
+void CheckRunAtOnce(const ResultsSettings& settings, const quillon::LinearityRecord& so_far,
+                    std::int32_t run, std::ostream& console);
 
 // Imports into the history the results files of the results folder that a
 // failed recording left out. Says nothing when there were none; one line

@@ -44,6 +44,8 @@ SessionResult RunSession(Session session, sim::OperatorConsole& console, std::os
         session.measurement_completed(platform, record);
       };
     }
+    program.run_completed = session.run_completed;
+    program.correction_record_read = session.correction_record_read;
     try {
       quillon::Main(program);
     } catch (const platform::ProgramEnd& end) {

@@ -2,6 +2,7 @@
 // simulated host registered by ProgID, the Program and its main sequence.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -33,6 +34,10 @@ struct Session {
   platform::ManualClock* clock = nullptr;
   // After each completed measurement (its final report written).
   std::function<void(platform::Platform&, const quillon::LinearityRecord&)> measurement_completed;
+  // After each run of a measurement, before the next one.
+  std::function<void(const quillon::LinearityRecord&, std::int32_t)> run_completed;
+  // When menu choice 3 has read the correction record (X, Y, Z values).
+  std::function<void(const std::array<double, 3>&)> correction_record_read;
   // Called when the run has ended, with the simulated machine as the run
   // left it (its correction record, probe head, coordinates).
   std::function<void(sim::SimHost&)> on_end;

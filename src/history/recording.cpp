@@ -48,7 +48,7 @@ ResultsFile ReadResultsFile(const std::string& path) {
 Recorded RecordFile(Store& store, const std::string& path, const ResultsFile& file) {
   const quillon::LinearityRecord& m = file.read->measurement;
   try {
-    return store.Record(m, results::Evaluate(m, file.read->mpe), file.text);
+    return store.Record(m, results::Evaluate(m, file.read->Options()), file.text);
   } catch (const HistoryError& e) {
     throw HistoryError(path + ": " + e.what());
   }

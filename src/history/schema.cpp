@@ -88,9 +88,28 @@ const std::vector<std::string> kVersion1 = {
     ))",
 };
 
+// Version 2: measurements taken out of the trends (an invalid measurement
+// when it is recorded, any measurement by hand), and every change of that
+// with its reason and date.
+const std::vector<std::string> kVersion2 = {
+    R"(CREATE TABLE exclusions (
+      measurement_id BIGINT PRIMARY KEY REFERENCES measurements (id) ON DELETE CASCADE,
+      reason TEXT NOT NULL,
+      since TEXT NOT NULL
+    ))",
+    R"(CREATE TABLE exclusion_log (
+      id {id},
+      measurement_id BIGINT NOT NULL REFERENCES measurements (id) ON DELETE CASCADE,
+      at TEXT NOT NULL,
+      action TEXT NOT NULL CHECK (action IN ('invalid', 'exclude', 'include')),
+      reason TEXT NOT NULL
+    ))",
+    "CREATE INDEX exclusion_log_by_measurement ON exclusion_log (measurement_id)",
+};
+
 // kMigrations[v] takes a database from version v to v + 1.
-const std::vector<std::vector<std::string>> kMigrations = {kVersion1};
-static_assert(kSchemaVersion == 1, "add the new version's step to kMigrations");
+const std::vector<std::vector<std::string>> kMigrations = {kVersion1, kVersion2};
+static_assert(kSchemaVersion == 2, "add the new version's step to kMigrations");
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace history {
 
 // The schema this Quillon writes. A database of a newer version is refused
 // (an older Quillon must not write what it does not know).
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // The version of the database's schema; 0 for an empty database.
 int SchemaVersionOf(Database& db);

@@ -5,6 +5,7 @@
 #include "history/date_time.h"
 #include "history/schema.h"
 #include "platform/system_platform.h"
+#include "results/results_json.h"
 
 namespace history {
 
@@ -12,7 +13,8 @@ namespace {
 
 constexpr char kSummaryColumns[] =
     "id, date_time, machine_key, machine_model, axis, range_um, scale_error_um_per_m, "
-    "max_residual_um, repeatability_um, mpe, verdict";
+    "max_residual_um, repeatability_um, mpe, verdict, "
+    "(SELECT reason FROM exclusions WHERE measurement_id = measurements.id)";
 
 Summary SummaryOf(const Row& r) {
   Summary s;
@@ -27,6 +29,7 @@ Summary SummaryOf(const Row& r) {
   s.repeatability_um = AsOptionalDouble(r[8]);
   s.mpe = AsText(r[9]);
   s.verdict = AsText(r[10]);
+  s.excluded = IsNull(r[11]) ? "" : AsText(r[11]);
   return s;
 }
 
@@ -129,7 +132,49 @@ Recorded Store::Record(const quillon::LinearityRecord& m, const results::Evaluat
             "VALUES ($1, $2, $3, $4)",
             {id, I(i), I(r + 1), Finite(point.deviations_um[r])});
     }
+    if (!e.valid()) {
+      std::string reason = "invalid: ";
+      for (std::size_t i = 0; i < e.invalid_reasons.size(); ++i)
+        reason += (i ? "; " : "") + e.invalid_reasons[i];
+      const std::string now = UtcNow();
+      db_->Execute("INSERT INTO exclusions (measurement_id, reason, since) VALUES ($1, $2, $3)",
+                   {id, reason, now});
+      db_->Execute(
+          "INSERT INTO exclusion_log (measurement_id, at, action, reason) VALUES ($1, $2, $3, $4)",
+          {id, now, std::string("invalid"), reason});
+    }
     return {id, true};
+  });
+}
+
+bool Store::Exclude(std::int64_t id, const std::string& reason) {
+  return ChangeExclusion(id, reason, true);
+}
+
+bool Store::Include(std::int64_t id, const std::string& reason) {
+  return ChangeExclusion(id, reason, false);
+}
+
+bool Store::ChangeExclusion(std::int64_t id, const std::string& reason, bool exclude) {
+  if (reason.find_first_not_of(" \t") == std::string::npos)
+    throw HistoryError("a reason must be given");
+  return InTransaction(*db_, [&]() -> bool {
+    if (db_->Query("SELECT id FROM measurements WHERE id = $1", {id}).empty())
+      throw HistoryError("no measurement " + std::to_string(id) + " in " + Description());
+    const bool out =
+        !db_->Query("SELECT measurement_id FROM exclusions WHERE measurement_id = $1", {id})
+             .empty();
+    if (out == exclude) return false;
+    const std::string now = UtcNow();
+    if (exclude)
+      db_->Execute("INSERT INTO exclusions (measurement_id, reason, since) VALUES ($1, $2, $3)",
+                   {id, reason, now});
+    else
+      db_->Execute("DELETE FROM exclusions WHERE measurement_id = $1", {id});
+    db_->Execute(
+        "INSERT INTO exclusion_log (measurement_id, at, action, reason) VALUES ($1, $2, $3, $4)",
+        {id, now, std::string(exclude ? "exclude" : "include"), reason});
+    return true;
   });
 }
 
@@ -151,6 +196,7 @@ std::vector<Summary> Store::List(const Filter& filter) {
 std::vector<Summary> Store::Trend(const std::string& machine, const std::string& axis) {
   return Summaries(db_->Query(std::string("SELECT ") + kSummaryColumns +
                                   " FROM measurements WHERE machine_key = $1 AND axis = $2 "
+                                  "AND id NOT IN (SELECT measurement_id FROM exclusions) "
                                   "ORDER BY date_time, id",
                               {machine, axis}));
 }
@@ -173,17 +219,17 @@ std::optional<Stored> Store::Show(std::int64_t id) {
   m.machine_model = s.summary.machine_model;
   m.date_time = s.summary.date_time;
   m.axis = s.summary.axis;
-  m.quillon_version = AsText(r[11]);
-  m.axis_length_mm = static_cast<std::int32_t>(AsInt(r[12]));
-  m.bar_maker = AsText(r[13]);
-  m.data_file = AsText(r[14]);
-  m.header_entry_a = AsText(r[15]);
-  m.header_entry_b = AsText(r[16]);
-  m.temperature_command = AsText(r[17]);
-  m.metric_units = AsText(r[18]) == "mm";
-  m.step_increment = static_cast<std::int32_t>(AsInt(r[19]));
-  m.step_pitch_mm = AsDouble(r[20]);
-  m.run_count = static_cast<std::int32_t>(AsInt(r[21]));
+  m.quillon_version = AsText(r[12]);
+  m.axis_length_mm = static_cast<std::int32_t>(AsInt(r[13]));
+  m.bar_maker = AsText(r[14]);
+  m.data_file = AsText(r[15]);
+  m.header_entry_a = AsText(r[16]);
+  m.header_entry_b = AsText(r[17]);
+  m.temperature_command = AsText(r[18]);
+  m.metric_units = AsText(r[19]) == "mm";
+  m.step_increment = static_cast<std::int32_t>(AsInt(r[20]));
+  m.step_pitch_mm = AsDouble(r[21]);
+  m.run_count = static_cast<std::int32_t>(AsInt(r[22]));
   for (const Row& p : db_->Query(
            "SELECT position_mm FROM certified_positions WHERE measurement_id = $1 ORDER BY face",
            {id}))
@@ -210,19 +256,27 @@ std::optional<Stored> Store::Show(std::int64_t id) {
   }
 
   // The evaluation as recorded; the verdict of each point follows from the
-  // recorded MPE.
+  // recorded MPE, and the decision rule and the uncertainty inputs from the
+  // recorded results file.
+  s.recorded_at = AsText(r[26]);
+  s.results_json = AsText(r[27]);
   results::Evaluation& e = s.evaluation;
   std::string why;
   const auto mpe = s.summary.mpe.empty() ? std::nullopt : results::ParseMpe(s.summary.mpe, why);
-  e = results::Evaluate(m, mpe);
+  results::EvaluationOptions options;
+  if (const auto file = results::ParseResultsJson(s.results_json, why)) options = file->Options();
+  options.mpe = mpe;
+  e = results::Evaluate(m, options);
   e.range_um = s.summary.range_um;
   e.scale_error_um_per_m = s.summary.scale_error_um_per_m;
-  e.intercept_um = AsDouble(r[22]);
+  e.intercept_um = AsDouble(r[23]);
   e.max_residual_um = s.summary.max_residual_um;
   e.repeatability_um = s.summary.repeatability_um;
   if (mpe) e.pass = s.summary.verdict == "PASS";
-  s.recorded_at = AsText(r[25]);
-  s.results_json = AsText(r[26]);
+  for (const Row& c : db_->Query("SELECT at, action, reason FROM exclusion_log "
+                                 "WHERE measurement_id = $1 ORDER BY id",
+                                 {id}))
+    s.exclusion_log.push_back({AsText(c[0]), AsText(c[1]), AsText(c[2])});
   return s;
 }
 

@@ -34,8 +34,16 @@ struct Summary {
   double scale_error_um_per_m = 0;
   double max_residual_um = 0;
   std::optional<double> repeatability_um;
-  std::string mpe;      // "" without one
-  std::string verdict;  // "PASS", "FAIL", or "" without an MPE
+  std::string mpe;       // "" without one
+  std::string verdict;   // "PASS", "FAIL", or "" without an MPE
+  std::string excluded;  // why it is out of the trends; "" when it is in
+};
+
+// One change of a measurement's place in the trends.
+struct ExclusionChange {
+  std::string at;      // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+  std::string action;  // "invalid" (when recorded), "exclude" or "include"
+  std::string reason;
 };
 
 // One measurement whole, as recorded.
@@ -43,8 +51,9 @@ struct Stored {
   Summary summary;
   quillon::LinearityRecord measurement;
   results::Evaluation evaluation;
-  std::string results_json;  // the results file's text
-  std::string recorded_at;   // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+  std::string results_json;                    // the results file's text
+  std::string recorded_at;                     // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+  std::vector<ExclusionChange> exclusion_log;  // oldest first
 };
 
 struct Recorded {
@@ -61,15 +70,23 @@ class Store {
   std::string Description() const;
   int SchemaVersion();
 
+  // An invalid evaluation is recorded out of the trends, with its reasons.
   Recorded Record(const quillon::LinearityRecord& m, const results::Evaluation& e,
                   const std::string& results_json);
+  // Takes measurement `id` out of the trends, or puts it back, keeping the
+  // reason and the date in its log. HistoryError for an unknown ID or an
+  // empty reason; false when it was out (in) already, and nothing changes.
+  bool Exclude(std::int64_t id, const std::string& reason);
+  bool Include(std::int64_t id, const std::string& reason);
   // Oldest first.
   std::vector<Summary> List(const Filter& filter);
-  // One machine's axis, oldest first.
+  // One machine's axis, oldest first, without the measurements taken out
+  // of the trends.
   std::vector<Summary> Trend(const std::string& machine, const std::string& axis);
   std::optional<Stored> Show(std::int64_t id);
 
  private:
+  bool ChangeExclusion(std::int64_t id, const std::string& reason, bool exclude);
   std::unique_ptr<Database> db_;
 };
 

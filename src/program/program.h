@@ -4,6 +4,7 @@
 // reference to the main sequence and the procedures.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -55,6 +56,15 @@ class Program {
   // for what Quillon keeps beyond the host's report (results files,
   // history). Never posts to the host.
   std::function<void(const LinearityRecord&)> measurement_completed;
+  // Called after each run of a measurement, before the next run starts,
+  // with the measurement so far and the run's number, so that Quillon's
+  // own console can say at once when the run cannot be a measurement of
+  // the bar. Never posts to the host.
+  std::function<void(const LinearityRecord&, std::int32_t)> run_completed;
+  // Called when menu choice 3 has read the controller's correction record,
+  // with its X, Y and Z values, for Quillon's own console (a suggested
+  // correction). Never posts to the host.
+  std::function<void(const std::array<double, 3>&)> correction_record_read;
 };
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 // A measurement's evaluation as text for Quillon's console: what was
 // measured, the range, the scale error, the residual, the repeatability,
-// the verdict, and a table of the points.
+// the verdict, the uncertainty, the suggested correction factor, and a table
+// of the points.
 #pragma once
 
 #include <string>
@@ -11,5 +12,12 @@
 namespace results {
 
 std::string EvaluationText(const LinearityRecord& m, const Evaluation& e);
+
+// "U (k=2) 0.62 um at 0 mm to 1.34 um at 1000 mm; defaults: misalignment".
+std::string UncertaintyLine(const LinearityRecord& m, const Evaluation& e);
+
+// "suggested X correction factor 0.99999348 x the current value (scale
+// error 6.524 um/m of the measurement of 2026-12-13T14:05:09)".
+std::string CorrectionLine(const LinearityRecord& m, const Evaluation& e);
 
 }  // namespace results

@@ -1,5 +1,6 @@
 #include "results/results_json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -97,7 +98,57 @@ constexpr std::size_t kMostPasses = 20;
 
 }  // namespace
 
+static json UncertaintyJson(const Evaluation& e) {
+  json inputs = json::object();
+  for (const std::string& name : UncertaintyInputs::AllNames()) {
+    const std::string text = e.uncertainty.Get(name);
+    if (name == "bar_uncertainty")
+      inputs[name] = text;
+    else
+      inputs[name] = std::stod(text);
+  }
+  return {{"coverage_factor", 2},
+          {"inputs", inputs},
+          {"defaults", e.uncertainty.defaults},
+          {"repeatability_sd_um", e.repeatability_sd_um}};
+}
+
+// The decision rule and uncertainty inputs a results file was evaluated
+// with; a file without them (version 1) keeps the defaults.
+static void ReadEvaluationOptions(const json& evaluation, ReadResults& out, Reader& r) {
+  const auto rule = evaluation.find("decision_rule");
+  if (rule != evaluation.end() && rule->is_string()) {
+    const auto parsed = ParseDecisionRule(rule->get<std::string>());
+    if (!parsed) r.Fail("the decision rule must be simple or guarded");
+    if (parsed) out.rule = *parsed;
+  }
+  const auto limit = evaluation.find("plausibility_limit_um");
+  if (limit != evaluation.end() && limit->is_number() && limit->get<double>() > 0)
+    out.plausibility_limit_um = limit->get<double>();
+  const auto u = evaluation.find("uncertainty");
+  if (u == evaluation.end() || !u->is_object()) return;
+  const auto inputs = u->find("inputs");
+  if (inputs == u->end() || !inputs->is_object()) return;
+  std::vector<std::string> defaults;
+  if (const auto d = u->find("defaults"); d != u->end() && d->is_array())
+    for (const json& name : *d)
+      if (name.is_string()) defaults.push_back(name.get<std::string>());
+  for (const std::string& name : UncertaintyInputs::AllNames()) {
+    const auto it = inputs->find(name);
+    if (it == inputs->end()) continue;
+    if (std::find(defaults.begin(), defaults.end(), name) != defaults.end()) continue;
+    const std::string text = it->is_string() ? it->get<std::string>() : it->dump();
+    std::string why;
+    if (!out.uncertainty.Set(name, text, why)) r.Fail(why);
+  }
+}
+
 std::string ResultsJson(const LinearityRecord& m, const Evaluation& e) {
+  json acceptance = json(nullptr);
+  if (e.mpe) {
+    acceptance = json::array();
+    for (const PointVerdict& v : e.verdicts) acceptance.push_back(v.acceptance_um);
+  }
   json passes = json::array();
   for (const PassEntry& p : m.passes)
     passes.push_back({{"start_face", p.StartFace}, {"span", p.Span}});
@@ -118,7 +169,20 @@ std::string ResultsJson(const LinearityRecord& m, const Evaluation& e) {
       {"verdict", e.mpe ? json(e.pass ? "PASS" : "FAIL") : json(nullptr)},
       {"worst_point",
        e.mpe && e.worst_point >= 0 ? json(m.points[e.worst_point].number) : json(nullptr)},
+      {"worst_run", e.mpe && e.worst_point >= 0 ? json(e.worst_run) : json(nullptr)},
       {"worst_share_of_mpe", e.mpe ? Finite(e.worst_share) : json(nullptr)},
+      {"decision_rule", DecisionRuleName(e.rule)},
+      {"mean_verdict", e.mpe ? json(e.mean_pass ? "PASS" : "FAIL") : json(nullptr)},
+      {"worst_mean_point", e.mpe && e.worst_mean_point >= 0
+                               ? json(m.points[e.worst_mean_point].number)
+                               : json(nullptr)},
+      {"worst_mean_share_of_mpe", e.mpe ? Finite(e.worst_mean_share) : json(nullptr)},
+      {"uncertainty_um", e.uncertainty_um},
+      {"acceptance_limit_um", acceptance},
+      {"uncertainty", UncertaintyJson(e)},
+      {"valid", e.valid()},
+      {"invalid_reasons", e.invalid_reasons},
+      {"plausibility_limit_um", e.plausibility_limit_um},
   };
   json doc = {
       {"format", kFormatName},
@@ -159,9 +223,11 @@ std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string
       error = "not a Quillon linearity results file (format is not \"quillon-linearity\")";
     return std::nullopt;
   }
-  if (r.Integer(doc, "version", 0, 1 << 30) != kFormatVersion) {
+  const std::int32_t version = r.Integer(doc, "version", 0, 1 << 30);
+  if (version < 1 || version > kFormatVersion) {
     if (r.ok())
-      error = "results file version " + doc.at("version").dump() + " is not supported (1 is)";
+      error = "results file version " + doc.at("version").dump() + " is not supported (1 to " +
+              std::to_string(kFormatVersion) + " are)";
     return std::nullopt;
   }
   ReadResults out;
@@ -225,6 +291,7 @@ std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string
       out.mpe = ParseMpe(it->get<std::string>(), why);
       if (!out.mpe) r.Fail(why);
     }
+    ReadEvaluationOptions(*evaluation, out, r);
   }
   if (!r.ok()) return std::nullopt;
   return out;

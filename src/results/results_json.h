@@ -1,6 +1,6 @@
-// The results file in JSON: format "quillon-linearity", version 1. Lengths
-// are millimetres and deviations micrometres (the unit ends every field
-// name); the README documents every field.
+// The results file in JSON: format "quillon-linearity", version 2 (version
+// 1 files still read). Lengths are millimetres and deviations micrometres
+// (the unit ends every field name); the README documents every field.
 #pragma once
 
 #include <optional>
@@ -12,17 +12,23 @@
 namespace results {
 
 inline constexpr char kFormatName[] = "quillon-linearity";
-inline constexpr int kFormatVersion = 1;
+inline constexpr int kFormatVersion = 2;
 
 // The whole file's text: the measurement and its evaluation.
 std::string ResultsJson(const LinearityRecord& m, const Evaluation& e);
 
-// A results file read back: the measurement and the MPE it was evaluated
-// with. nullopt with `error` for text that is not JSON, another format or
-// version, or a field missing or of the wrong kind.
+// A results file read back: the measurement and the MPE, decision rule,
+// uncertainty inputs and plausibility limit it was evaluated with. nullopt
+// with `error` for text that is not JSON, another format or version, or a
+// field missing or of the wrong kind.
 struct ReadResults {
   LinearityRecord measurement;
   std::optional<Mpe> mpe;
+  DecisionRule rule = DecisionRule::kSimple;
+  UncertaintyInputs uncertainty;
+  std::optional<double> plausibility_limit_um;
+  // How to evaluate the measurement again as it was.
+  EvaluationOptions Options() const { return {mpe, rule, uncertainty, plausibility_limit_um}; }
 };
 std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string& error);
 

@@ -40,16 +40,23 @@ std::string Marker(int run, double x, double y, const char* colour) {
 
 std::string VerdictLine(const LinearityRecord& m, const Evaluation& e) {
   if (!e.mpe) return "no MPE set: no verdict";
+  auto share = [](double s) {
+    return std::isfinite(s) ? Num(s * 100, 1) + " %" : std::string("an infinite share");
+  };
   std::string line = std::string(e.pass ? "PASS" : "FAIL");
   if (e.worst_point >= 0) {
     const LinearityPoint& worst = m.points[static_cast<std::size_t>(e.worst_point)];
-    line +=
-        ": worst point " + std::to_string(worst.number) + " (face " + std::to_string(worst.face) +
-        ") at " +
-        (std::isfinite(e.worst_share) ? Num(e.worst_share * 100, 1) + " %" : "an infinite share") +
-        " of the MPE " + e.mpe->Text();
+    line += ": worst point " + std::to_string(worst.number) + " (face " +
+            std::to_string(worst.face) + ", run " + std::to_string(e.worst_run) + ") at " +
+            share(e.worst_share) + " of the MPE " + e.mpe->Text();
   }
-  return line;
+  line += std::string(" (") + DecisionRuleName(e.rule) + " acceptance";
+  if (e.rule == DecisionRule::kGuarded) line += ": within the MPE less U";
+  line += ", every value judged";
+  if (m.run_count > 1 && e.worst_mean_point >= 0)
+    line += std::string("; the means ") + (e.mean_pass ? "PASS" : "FAIL") + " at " +
+            share(e.worst_mean_share);
+  return line + ")";
 }
 
 std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
@@ -61,11 +68,16 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
 
   double x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0;
   auto limit = [&](double nominal) { return e.mpe ? e.mpe->LimitUm(nominal) : 0.0; };
-  for (const LinearityPoint& p : m.points) {
+  auto u_at = [&](std::size_t i) {
+    return i < e.uncertainty_um.size() ? e.uncertainty_um[i] : 0.0;
+  };
+  for (std::size_t i = 0; i < m.points.size(); ++i) {
+    const LinearityPoint& p = m.points[i];
     x_lo = std::min(x_lo, p.nominal_mm * length_factor);
     x_hi = std::max(x_hi, p.nominal_mm * length_factor);
     std::vector<double> ys = p.deviations_um;
-    ys.push_back(p.mean_um);
+    ys.push_back(p.mean_um + u_at(i));
+    ys.push_back(p.mean_um - u_at(i));
     ys.push_back(e.intercept_um + e.scale_error_um_per_m / 1000 * p.nominal_mm);
     if (e.mpe) {
       ys.push_back(limit(p.nominal_mm));
@@ -134,6 +146,19 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
     std::vector<std::pair<double, double>> mean;
     for (const LinearityPoint& p : m.points) mean.emplace_back(px(p.nominal_mm), py(p.mean_um));
     svg += Polyline(mean, "stroke=\"#222222\" stroke-width=\"2\"");
+    // The expanded uncertainty of a single value as an error bar about the mean.
+    svg += "<g stroke=\"#555555\" stroke-width=\"1\">\n";
+    for (std::size_t i = 0; i < m.points.size(); ++i) {
+      const LinearityPoint& p = m.points[i];
+      const double x = px(p.nominal_mm);
+      const double top = py(p.mean_um + u_at(i)), bottom = py(p.mean_um - u_at(i));
+      svg += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x) + "\" y2=\"" +
+             Num(bottom) + "\"/>\n";
+      for (double y : {top, bottom})
+        svg += "<line x1=\"" + Num(x - 4) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(x + 4) +
+               "\" y2=\"" + Num(y) + "\"/>\n";
+    }
+    svg += "</g>\n";
   }
   for (int r = 0; r < m.run_count; ++r)
     for (const LinearityPoint& p : m.points)
@@ -154,6 +179,7 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
     ly += 22;
   };
   legend_line("stroke=\"#222222\" stroke-width=\"2\"", "Mean");
+  legend_line("stroke=\"#555555\" stroke-width=\"1\"", "\u00b1U (k=2) of a value");
   legend_line("stroke=\"#6e40c9\" stroke-width=\"1.5\" stroke-dasharray=\"3 3\"",
               "Least squares (" + Num(e.scale_error_um_per_m, 2) + " \u00b5m/m)");
   if (e.mpe)

@@ -1,7 +1,8 @@
 // The deviation plot as an SVG picture: deviation against nominal distance
-// in the report's units, one marker series per run, the mean as a line, the
-// least-squares line, the MPE envelope when one is set, axis titles with
-// units, and a title with machine, axis, date and verdict.
+// in the report's units, one marker series per run, the mean as a line with
+// the uncertainty of a value as error bars, the least-squares line, the MPE
+// envelope when one is set, axis titles with units, and a title with
+// machine, axis, date and verdict.
 #pragma once
 
 #include <string>
@@ -14,7 +15,8 @@ namespace results {
 std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e);
 
 // The verdict line shown in the plot and on Quillon's console, e.g.
-// "PASS: worst point 7 at 63.2 % of the MPE 2.5+L/300".
+// "PASS: worst point 7 (face 12, run 2) at 63.2 % of the MPE 2.5+L/300
+// (simple acceptance, every value judged; the means PASS at 51.0 %)".
 std::string VerdictLine(const LinearityRecord& m, const Evaluation& e);
 
 }  // namespace results

@@ -2,14 +2,24 @@
 // operator reads the correction record with menu choice 3, writes the
 // corrected X factor, reads the record again, and the machine's X readings
 // are then true to the bar.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/results_output.h"
+#include "app/session.h"
 #include "host/host_link.h"
+#include "platform/hive/hive_registry.h"
+#include "results/evaluation.h"
 #include "session_runner.h"
+#include "sim/operator_console.h"
 #include "sim/sim_host.h"
 
 namespace {
@@ -73,13 +83,16 @@ std::vector<std::string> LastRows(const std::vector<std::string>& report) {
   return rows;
 }
 
+// Menu choice 1 on X over 600 mm with the 20-face bar: faces 0 to 20, every
+// second face, one run in millimetres, no temperature command.
+std::string MeasureX() {
+  return "1\n" + std::string(QUILLON_SOURCE_DIR) +
+         "/examples/bars/moore20.dat\nLoop\nScale\nN\nX\n600\n1\nY\n0\n20\ntouch face 0\nN\n";
+}
+
 TEST(TechnicianLoop, MeasureCorrectAndMeasureAgainThroughTheMenu) {
   const std::string profile = e2e::ProfileFile("scale_loop", "demo", kScaleErrorOnly);
-  // X over 600 mm with the 20-face bar: faces 0 to 20, every second face,
-  // one run in millimetres, no temperature command.
-  const std::string measure = "1\n" + std::string(QUILLON_SOURCE_DIR) +
-                              "/examples/bars/moore20.dat\nLoop\nScale\nN\nX\n600\n1\nY\n"
-                              "0\n20\ntouch face 0\nN\n";
+  const std::string measure = MeasureX();
   const e2e::Outcome o =
       e2e::RunQuillon(profile, measure + "3\nN\nY\n0.999994\n\n\n"  // the X factor
                                    + measure + "5\n");
@@ -90,6 +103,68 @@ TEST(TechnicianLoop, MeasureCorrectAndMeasureAgainThroughTheMenu) {
   // 6 um/m over 508 mm reads 3.0 um long; after the correction, nothing.
   EXPECT_EQ(rows[0], "  508.0          3.0");
   EXPECT_EQ(rows[1], "  508.0          0.0");
+}
+
+// The loop with Quillon's suggestion: measure and read the record with menu
+// choice 3, which shows the value to type; then, in a new run of the same
+// machine, measure, type that value, and measure again.
+struct LoopRun {
+  std::string console;
+  std::vector<double> scale_errors;  // um/m, one per measurement
+};
+
+LoopRun RunWithSuggestions(const std::string& profile, const std::string& answers) {
+  std::istringstream script(answers);
+  std::ostringstream screen, errors, report, console;
+  sim::OperatorConsole operator_console(script, "loop.answers", screen, errors);
+  const std::string folder =
+      ::testing::TempDir() + "quillon_" + std::to_string(::getpid()) + "_loop";
+  app::ResultsSettings settings;
+  settings.folder = folder;
+  settings.history = folder + "/history.db";
+  app::CorrectionSuggestions suggestions;
+  LoopRun out;
+  app::Session session;
+  session.machine_key = profile;
+  session.report = &report;
+  session.app_folder = QUILLON_BIN_DIR;
+  session.registry = std::make_unique<platform::HiveRegistry>("");
+  platform::ManualClock clock;
+  session.clock = &clock;
+  session.measurement_completed = [&](platform::Platform& platform,
+                                      const quillon::LinearityRecord& record) {
+    app::KeepResults(platform, settings, record, console, &suggestions);
+    out.scale_errors.push_back(results::Evaluate(record, std::nullopt).scale_error_um_per_m);
+  };
+  session.correction_record_read = [&](const std::array<double, 3>& current) {
+    suggestions.Show(current, console);
+  };
+  const app::SessionResult result = app::RunSession(std::move(session), operator_console, errors);
+  EXPECT_EQ(result.exit_status, 0) << errors.str();
+  EXPECT_EQ(result.command_errors, 0);
+  out.console = console.str();
+  std::filesystem::remove_all(folder);
+  return out;
+}
+
+TEST(TechnicianLoop, TheSuggestedValueBringsTheScaleErrorBelowATenthOfAMicrometrePerMetre) {
+  const std::string profile = e2e::ProfileFile("scale_suggest", "demo", kScaleErrorOnly);
+  const std::string measure = MeasureX();
+  const LoopRun first = RunWithSuggestions(profile, measure + "3\nN\nN\n5\n");
+  ASSERT_EQ(first.scale_errors.size(), 1u);
+  EXPECT_NEAR(first.scale_errors[0], 6, 0.05);
+  EXPECT_THAT(first.console, ::testing::HasSubstr("suggested X correction factor"));
+  const std::string mark = "quillon: suggested X correction value ";
+  const auto at = first.console.find(mark);
+  ASSERT_NE(at, std::string::npos) << first.console;
+  const std::string value = first.console.substr(at + mark.size(), 12);  // "0.99999..."
+  EXPECT_NEAR(std::stod(value), 1 / (1 + first.scale_errors[0] * 1e-6), 1e-10);
+
+  const LoopRun loop =
+      RunWithSuggestions(profile, measure + "3\nN\nY\n" + value + "\n\n\n" + measure + "5\n");
+  ASSERT_EQ(loop.scale_errors.size(), 2u);
+  EXPECT_NEAR(loop.scale_errors[0], first.scale_errors[0], 1e-12);
+  EXPECT_LT(std::fabs(loop.scale_errors[1]), 0.1) << loop.console;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "history/date_time.h"
 #include "history/recording.h"
 #include "history/schema.h"
 #include "history_fixture.h"
@@ -117,6 +118,50 @@ TEST_P(HistoryTest, AMeasurementIsStoredOnceHoweverOftenItComes) {
   // Another axis at the same time is another measurement.
   EXPECT_TRUE(store->Record(MakeMeasurement("cmm-7", "Z", m.date_time), e, "{}").added);
   std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
+
+TEST_P(HistoryTest, InvalidAndExcludedMeasurementsStayRecordedButOutOfTheTrend) {
+  auto store = Open();
+  std::vector<std::int64_t> ids;
+  for (const char* at : {"2026-01-01T09:00:00", "2026-02-01T09:00:00", "2026-03-01T09:00:00"}) {
+    const auto m = MakeMeasurement("cmm-7", "X", at);
+    ids.push_back(store->Record(m, EvaluateWithMpe(m, ""), "{}").id);
+  }
+  // A touch on the wrong face: a deviation of 304 mm.
+  auto wrong = MakeMeasurement("cmm-7", "X", "2026-04-01T09:00:00");
+  wrong.points[3].deviations_um[0] = -304397;
+  const auto invalid = EvaluateWithMpe(wrong, "");
+  ASSERT_FALSE(invalid.valid());
+  const std::int64_t bad = store->Record(wrong, invalid, "{}").id;
+
+  auto trend_ids = [&] {
+    std::vector<std::int64_t> out;
+    for (const Summary& s : store->Trend("cmm-7", "X")) out.push_back(s.id);
+    return out;
+  };
+  EXPECT_EQ(trend_ids(), ids);
+  EXPECT_EQ(store->List({}).size(), 4u);
+  EXPECT_THAT(store->List({})[3].excluded, ::testing::StartsWith("invalid: run 1, point 4"));
+
+  EXPECT_TRUE(store->Exclude(ids[1], "probe changed mid-run"));
+  EXPECT_FALSE(store->Exclude(ids[1], "twice"));
+  EXPECT_EQ(trend_ids(), (std::vector<std::int64_t>{ids[0], ids[2]}));
+  EXPECT_TRUE(store->Include(ids[1], "the probe was fine"));
+  EXPECT_TRUE(store->Include(bad, "checked by hand"));
+  EXPECT_FALSE(store->Include(bad, "again"));
+  EXPECT_EQ(trend_ids(), (std::vector<std::int64_t>{ids[0], ids[1], ids[2], bad}));
+
+  const auto shown = store->Show(ids[1]);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(shown->exclusion_log.size(), 2u);
+  EXPECT_EQ(shown->exclusion_log[0].action, "exclude");
+  EXPECT_EQ(shown->exclusion_log[0].reason, "probe changed mid-run");
+  EXPECT_EQ(shown->exclusion_log[1].action, "include");
+  EXPECT_TRUE(IsDateTime(shown->exclusion_log[1].at.substr(0, 19)));
+  EXPECT_EQ(store->Show(bad)->exclusion_log.front().action, "invalid");
+
+  EXPECT_THROW(store->Exclude(999999, "no such"), HistoryError);
+  EXPECT_THROW(store->Exclude(ids[0], "  "), HistoryError);
 }
 
 TEST_P(HistoryTest, ListSelectsByMachineAxisAndDateOldestFirst) {

@@ -126,7 +126,9 @@ TEST(ResultsFilesTest, ADamagedOrForeignFileIsRefusedWithAMessage) {
       {good.substr(0, good.size() / 2), "not a JSON results file"},
       {"[1,2]", "not a JSON results file"},
       {"{\"format\":\"other\"}", "not a Quillon linearity results file"},
-      {replaced("\"version\": 1", "\"version\": 2"), "version 2 is not supported"},
+      {replaced("\"version\": 2", "\"version\": 3"), "version 3 is not supported"},
+      {replaced("\"decision_rule\": \"simple\"", "\"decision_rule\": \"lenient\""),
+       "decision rule must be simple or guarded"},
       {replaced("\"axis\": \"X\"", "\"axis\": \"W\""), "axis must be X, Y or Z"},
       {replaced("\"run_count\": 2", "\"run_count\": 3"), "one deviation per run"},
       {replaced("\"run_count\": 2", "\"run_count\": 7"), "\"run_count\" must be a whole number"},
@@ -138,6 +140,55 @@ TEST(ResultsFilesTest, ADamagedOrForeignFileIsRefusedWithAMessage) {
     EXPECT_FALSE(ParseResultsJson(c.text, error)) << c.expected;
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
+}
+
+TEST(ResultsFilesTest, TheRuleAndTheInputsReadBack) {
+  LinearityRecord m = TwoRuns();
+  std::string error;
+  EvaluationOptions options;
+  options.mpe = ParseMpe("2.5+L/300", error);
+  options.rule = DecisionRule::kGuarded;
+  ASSERT_TRUE(options.uncertainty.Set("bar_uncertainty", "0.2+L/2000", error)) << error;
+  ASSERT_TRUE(options.uncertainty.Set("misalignment", "0.25", error)) << error;
+  options.plausibility_limit_um = 80;
+  const Evaluation e = Evaluate(m, options);
+  const auto read = ParseResultsJson(ResultsJson(m, e), error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->rule, DecisionRule::kGuarded);
+  EXPECT_EQ(read->uncertainty.Get("bar_uncertainty"), "0.2+L/2000");
+  EXPECT_EQ(read->uncertainty.misalignment, 0.25);
+  EXPECT_EQ(read->uncertainty.defaults, e.uncertainty.defaults);
+  EXPECT_EQ(read->plausibility_limit_um, 80);
+  const Evaluation again = Evaluate(read->measurement, read->Options());
+  EXPECT_EQ(again.uncertainty_um, e.uncertainty_um);
+  EXPECT_EQ(again.pass, e.pass);
+}
+
+// A file of version 1 (the means judged, no uncertainty) still reads, and
+// is evaluated again with every value judged and the default inputs.
+TEST(ResultsFilesTest, AVersionOneFileStillReads) {
+  const std::string v1 = R"({"format": "quillon-linearity", "version": 1,
+    "quillon_version": "6.50", "machine": {"key": "demo", "model": "B-1206"},
+    "date_time": "2026-01-02T03:04:05", "axis": "X", "axis_length_mm": 1000,
+    "bar": {"maker": "MOORE", "data_file": "/bars/m.dat", "certified_positions_mm": [0, 25.4]},
+    "header_entry_a": "a", "header_entry_b": "b", "temperature_command": "",
+    "units": "mm", "step_increment": 1, "step_pitch_mm": 25.4, "run_count": 2,
+    "passes": [{"start_face": 0, "span": 1}],
+    "points": [{"number": 1, "face": 0, "nominal_mm": 0, "deviations_um": [0, 0], "mean_um": 0},
+               {"number": 2, "face": 1, "nominal_mm": 25.4, "deviations_um": [3.0, 1.0],
+                "mean_um": 2.0}],
+    "evaluation": {"mpe": "2.5+L/300", "verdict": "PASS", "worst_point": 2,
+                   "worst_share_of_mpe": 0.7}})";
+  std::string error;
+  const auto read = ParseResultsJson(v1, error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->rule, DecisionRule::kSimple);
+  EXPECT_EQ(read->uncertainty.defaults.size(), 6u);
+  // The limit at 25.4 mm is 2.58 um: the mean passes, run 1's 3 um does not.
+  const Evaluation e = Evaluate(read->measurement, read->Options());
+  EXPECT_TRUE(e.mean_pass);
+  EXPECT_FALSE(e.pass);
+  EXPECT_EQ(e.worst_run, 1);
 }
 
 // Counts the pixels of an 8-bit RGB or RGBA PNG that are not white.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "procedures/axis_measurement/align_bar.h"
+#include "procedures/axis_measurement/linearity_record_builder.h"
 #include "procedures/axis_measurement/linearity_report.h"
 #include "procedures/axis_measurement/measurement_state.h"
 #include "procedures/axis_measurement/measurement_texts.h"
@@ -57,6 +58,8 @@ class Runs {
         const std::int32_t last_face = MeasurePass(run);
         if (!FurtherPass(run, last_face)) break;
       }
+      if (program_.run_completed)
+        program_.run_completed(MakeLinearityRecord(program_, measurement_), current);
     }
     commands_.ReportLine("", 1);
     ReportLinearity(program_, measurement_.setup);

@@ -54,6 +54,8 @@ class CompensationUpdate {
     const CorrectionValues current =
         ReadCorrectionReply(commands_.data().S0d(), five_values ? 5 : 3);
     ReportTable(current);
+    if (program_.correction_record_read)
+      program_.correction_record_read({current.value[0], current.value[1], current.value[2]});
 
     if (commands_.AskYesNo(Text(program_, kTextEnterNew)) != "Y") return;
     if (five_values) Show(program_, Text(program_, kTextFollowY));
