@@ -101,7 +101,7 @@ case "$what" in
     ;;
   demo)
     # The demo of scripts/demo.sh: a whole measurement with its results
-    # files; the Windows build has no calibration history and says so.
+    # files and its record in the calibration history.
     wine_setup
     rm -rf out/windows && mkdir -p out/windows
     set +e
