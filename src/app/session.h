@@ -25,6 +25,7 @@ struct Session {
   std::int32_t language = 1033;
   std::ostream* transcript = nullptr;
   std::ostream* report = nullptr;
+  std::ostream* ipp_log = nullptr;
   std::string app_folder;                        // "": the executable's folder
   std::unique_ptr<platform::Registry> registry;  // null: the system's registry
   // After each completed measurement (its final report written).
