@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/exact_number.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -485,8 +486,8 @@ void Controller::Cf(const std::string& a) {
 void Controller::Calibrate(const std::string& diameter) {
   const double d = Number(diameter, "a sphere diameter");
   if (std::fabs(d - profile_.sphere_diameter) > 0.0005)
-    Refuse("the reference sphere measures " + FormatNumber(profile_.sphere_diameter) + " mm, not " +
-           diameter);
+    Refuse("the reference sphere measures " + common::ExactNumber(profile_.sphere_diameter) +
+           " mm, not " + diameter);
   ++calibrations_;
 }
 

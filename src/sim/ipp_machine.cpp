@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/exact_number.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -137,8 +138,9 @@ void IppMachine::TurnHead(double angle_a, double angle_b) {
   if (!a || !b)
     throw CommandError("the I++ DME server's answer to Get has no Tool.A() and Tool.B()");
   if (std::fabs(*a - angle_a) > 0.01 || std::fabs(*b - angle_b) > 0.01)
-    throw CommandError("the probe head stands at A" + FormatNumber(*a) + ", B" + FormatNumber(*b) +
-                       ", not at A" + FormatNumber(angle_a) + ", B" + FormatNumber(angle_b));
+    throw CommandError("the probe head stands at A" + common::ExactNumber(*a) + ", B" +
+                       common::ExactNumber(*b) + ", not at A" + common::ExactNumber(angle_a) +
+                       ", B" + common::ExactNumber(angle_b));
 }
 
 std::optional<Vec3> IppMachine::Qualify() {

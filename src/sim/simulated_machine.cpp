@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/exact_number.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -51,7 +52,7 @@ void SimulatedMachine::MoveTo(Vec3 target, const std::string& command) {
     const auto& a = profile_.axes[axis];
     if (target[axis] < a.min_mm || target[axis] > a.max_mm)
       Refuse(std::string("target outside the travel of ") + static_cast<char>('X' + axis) + " (" +
-             FormatNumber(target[axis]) + " mm)");
+             common::ExactNumber(target[axis]) + " mm)");
   }
   if (const auto body = bar_.Obstruction(probe_, target, radius_))
     Refuse("collision: " + command + " passes through " + *body);
@@ -66,7 +67,7 @@ Vec3 SimulatedMachine::Touch(Vec3 direction, double stroke, const std::string& c
   const Vec3 end = contact ? contact->centre : probe_ + stroke * direction;
   if (const auto body = bar_.Obstruction(probe_, end, radius_))
     Refuse("collision: " + command + " passes through " + *body);
-  if (!contact) Refuse("no surface within " + FormatNumber(stroke) + " mm");
+  if (!contact) Refuse("no surface within " + common::ExactNumber(stroke) + " mm");
   MoveTo(contact->centre, command);
   machine_ms_ += profile_.touch_time_ms - profile_.move_time_ms;
   const Vec3 reported = Reported(contact->centre);
@@ -135,7 +136,7 @@ bool SimulatedMachine::MoveBar(int face, int to, std::string& done, std::string&
     return false;
   }
   bar_.Shift(along);
-  done = "The bar is moved " + FormatNumber(std::round(along * 1e4) / 1e4) +
+  done = "The bar is moved " + common::ExactNumber(std::round(along * 1e4) / 1e4) +
          " mm along its length: face " + std::to_string(face) + " stands where face " +
          std::to_string(to) + " stood.";
   return true;

@@ -40,6 +40,8 @@ LinkedRun RunLinked(const std::string& key, const std::string& answers) {
   session.ipp_log = &log;
   session.app_folder = QUILLON_BIN_DIR;
   session.registry = std::make_unique<platform::HiveRegistry>("");
+  platform::ManualClock clock;  // Quillon's own waits take no real time
+  session.clock = &clock;
   const app::SessionResult result = app::RunSession(std::move(session), console, errors);
   LinkedRun r{result.exit_status, result.command_errors, screen.str(), errors.str(), log.str(), {}};
   std::istringstream lines(report.str());

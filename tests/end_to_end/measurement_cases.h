@@ -154,6 +154,8 @@ inline Outcome RunOn(const std::string& key, const std::string& answers) {
   session.report = &report;
   session.app_folder = QUILLON_BIN_DIR;
   session.registry = std::make_unique<platform::HiveRegistry>("");
+  platform::ManualClock clock;  // the machine's motions take no real time
+  session.clock = &clock;
   const app::SessionResult result = app::RunSession(std::move(session), console, errors);
   Outcome o{result.exit_status, result.command_errors, screen.str(), errors.str(), {}};
   std::istringstream lines(report.str());

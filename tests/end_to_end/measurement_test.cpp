@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "example_script.h"
 #include "measurement_cases.h"
 
 namespace {
@@ -126,10 +127,7 @@ TEST(MeasurementTest, BadAnswersAreAskedAgainOrRefusedWithAMessage) {
 namespace {
 
 TEST(MeasurementTest, TheExampleScriptMeasuresTheDemoMachine) {
-  std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/examples/measure.answers");
-  std::stringstream script;
-  script << in.rdbuf();
-  const Outcome out = RunOn("demo", script.str());
+  const Outcome out = RunOn("demo", e2e::ExampleScript("measure.answers"));
   ASSERT_EQ(out.status, host::kExitOk) << out.errors << out.screen;
   EXPECT_EQ(out.command_errors, 0) << out.screen;
   EXPECT_EQ(Table(out.report).size(), 13u) << out.screen;  // two bar positions
