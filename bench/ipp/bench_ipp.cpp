@@ -58,26 +58,27 @@ Scripts SplitMeasureScript() {
 class Server {
  public:
   Server(const std::string& profile, const std::string& script) {
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
+    // The server's screen goes to a file: the port is on its first line.
+    const std::string screen = Temp("ippd.screen");
+    std::remove(screen.c_str());
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
+      if (!std::freopen(screen.c_str(), "w", stdout)) ::_exit(126);
       ::execl(QUILLON_IPPD_EXE, QUILLON_IPPD_EXE, "--port", "0", "--answers", script.c_str(),
               profile.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    ::close(out[1]);
-    // "quillon-ippd: serving KEY over I++ DME on 127.0.0.1:PORT"
+    // "quillon-ippd: serving KEY over I++ DME on 127.0.0.1:PORT", within 10 s.
     std::string line;
-    char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]);
+    for (int i = 0; i < 1000 && line.find('\n') == std::string::npos; ++i) {
+      ::usleep(10000);
+      std::ifstream in(screen);
+      std::getline(in, line);
+      if (!in.eof()) line += '\n';
+    }
     const auto colon = line.rfind(':');
-    if (colon == std::string::npos) throw std::runtime_error("quillon-ippd did not start: " + line);
+    if (colon == std::string::npos) throw std::runtime_error("quillon-ippd did not start");
     port_ = std::stoi(line.substr(colon + 1));
   }
   ~Server() {
@@ -93,7 +94,8 @@ class Server {
 
 std::string LinkProfile(int port) {
   const std::string path = Temp("link.profile");
-  std::ofstream(path) << BuiltIn("demo") << "\n[link]\nport = " << port << "\n";
+  std::ofstream(path) << BuiltIn("demo") << "\n[link]\nport = " << port
+                      << "\npart_temperature = 20.5\n";
   return path;
 }
 
