@@ -19,6 +19,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   cli.add_option("--answers", cl.answers);
   cli.add_option("--transcript", cl.transcript);
   cli.add_option("--report", cl.report);
+  cli.add_option("--ipp-log", cl.ipp_log);
   cli.add_option("--results", cl.results);
   cli.add_option("--mpe", cl.mpe);
   cli.add_option("--history", cl.history);
@@ -58,11 +59,13 @@ std::string UsageText() {
          "simulated machine: a built-in profile (" +
          names +
          ")\n"
-         "or the path of a profile file.\n"
+         "or the path of a profile file; a profile with a [link] section measures\n"
+         "a real machine through its I++ DME server.\n"
          "\n"
          "  --answers FILE      operator script: each line answers the next question\n"
          "  --transcript FILE   every posted batch as one JSON object per line\n"
          "  --report FILE       the host's report (default: on the screen, marked \"report|\")\n"
+         "  --ipp-log FILE      every I++ DME line sent to and received from the machine\n"
          "  --language LCID     the host's operator language (default 1033; 0: the\n"
          "                      registry's DefaultLanguage)\n"
          "  --results DIR       where the results files of a measurement go (default:\n"

@@ -14,6 +14,7 @@ struct CommandLine {
   std::string answers;      // operator script; "" for the terminal
   std::string transcript;
   std::string report;
+  std::string ipp_log;  // every I++ DME line of a machine link
   std::int32_t language = 1033;
   std::string results;  // folder of the results files; "" for the default
   std::string mpe;      // "A+L/K"; "" for the registry's or none

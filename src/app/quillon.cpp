@@ -56,7 +56,7 @@ int Run(const app::CommandLine& cl) {
   session.language = cl.language;
   // Written with "\n" line ends on every system, so that a run gives the
   // same files on Windows as on Linux.
-  std::ofstream transcript, report;
+  std::ofstream transcript, report, ipp_log;
   if (!cl.transcript.empty()) {
     transcript.open(cl.transcript, std::ios::trunc | std::ios::binary);
     if (!transcript) return Fail("cannot write the transcript " + cl.transcript);
@@ -66,6 +66,11 @@ int Run(const app::CommandLine& cl) {
     report.open(cl.report, std::ios::trunc | std::ios::binary);
     if (!report) return Fail("cannot write the report " + cl.report);
     session.report = &report;
+  }
+  if (!cl.ipp_log.empty()) {
+    ipp_log.open(cl.ipp_log, std::ios::trunc | std::ios::binary);
+    if (!ipp_log) return Fail("cannot write the I++ log " + cl.ipp_log);
+    session.ipp_log = &ipp_log;
   }
   return app::RunSession(std::move(session), *console, std::cerr).exit_status;
 }

@@ -26,6 +26,7 @@ SessionResult RunSession(Session session, sim::OperatorConsole& console, std::os
   options.language = session.language;
   options.transcript = session.transcript;
   options.report = session.report;
+  options.ipp_log = session.ipp_log;
   const auto simulator = std::make_shared<sim::SimHost>(platform, objects, console, options);
   simulator->Register();
   if (session.started_by_host) {

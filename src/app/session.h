@@ -26,6 +26,7 @@ struct Session {
   std::int32_t language = 1033;
   std::ostream* transcript = nullptr;
   std::ostream* report = nullptr;
+  std::ostream* ipp_log = nullptr;
   std::string app_folder;                        // "": the executable's folder
   std::unique_ptr<platform::Registry> registry;  // null: the system's registry
   // Null: real time. Else the run's time, which moves at once past every

@@ -106,7 +106,13 @@ std::optional<std::string> OperatorConsole::ReadLine(const std::string& prompt) 
 }
 
 bool OperatorConsole::CarryOutAction(const std::string& line) {
-  if (!IsAction(Words(line))) return false;
+  const auto words = Words(line);
+  if (key_handler_ && words.size() >= 2 && words[0] == "KEY") {
+    last_line_ = line;
+    key_handler_(Trim(Trim(line).substr(3)));
+    return true;
+  }
+  if (!IsAction(words)) return false;
   last_line_ = line;
   const auto faces = ParseBarMove(line);
   std::string done, why;
@@ -135,6 +141,18 @@ void OperatorConsole::InputEnded(const std::string& prompt) {
   EndRun((scripted() ? "operator script " + script_name_ + " ran out"
                      : std::string("operator input ended")) +
          " while this question was open: " + prompt);
+}
+
+void AskTouchOn(OperatorConsole& console, const std::string& prompt,
+                const std::function<bool(const std::string&, std::string&)>& accept) {
+  for (;;) {
+    const auto answer = console.Ask(prompt, platform::AnswerKind::kTouch);
+    if (!answer) console.InputEnded(prompt);
+    std::string words, why;
+    IsTouch(*answer, &words);
+    if (accept(words, why)) return;
+    console.Reject(why);
+  }
 }
 
 void OperatorConsole::EndRun(const std::string& message) {

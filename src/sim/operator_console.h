@@ -48,6 +48,11 @@ class OperatorConsole : public platform::OperatorChannel {
 
   // Who moves the bar on the table; without one, "move bar" is refused.
   void set_bar_mover(BarMover mover) { bar_mover_ = std::move(mover); }
+  // Who hears a key pressed on the machine's pendant ("key NAME"); without
+  // one, such a line is an ordinary answer.
+  void set_key_handler(std::function<void(const std::string&)> handler) {
+    key_handler_ = std::move(handler);
+  }
 
   bool scripted() const { return !script_name_.empty(); }
   bool Interactive() const override { return !scripted(); }
@@ -68,7 +73,13 @@ class OperatorConsole : public platform::OperatorChannel {
   int line_number_ = 0;
   std::string last_line_;
   BarMover bar_mover_;
+  std::function<void(const std::string&)> key_handler_;
 };
+
+// Asks `console` for a point taken by hand until `accept` takes its touch
+// words; ends the run when the input ends.
+void AskTouchOn(OperatorConsole& console, const std::string& prompt,
+                const std::function<bool(const std::string&, std::string&)>& accept);
 
 // True when `line` is a touch ("touch" and the feature); `words` gets the
 // feature.

@@ -7,6 +7,7 @@
 
 #include "common/app_error.h"
 #include "platform/registry.h"
+#include "sim/ipp_machine.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -41,7 +42,12 @@ void SimHost::Register() {
 bool SimHost::Load(const std::string& key, std::string& error_text) {
   const auto profile = FindProfile(key, error_text);
   if (!profile) return false;
-  controller_ = std::make_unique<Controller>(*profile, *this);
+  if (profile->link) {
+    controller_ = std::make_unique<Controller>(
+        *profile, *this, std::make_unique<IppMachine>(*profile, *this, options_.ipp_log));
+  } else {
+    controller_ = std::make_unique<Controller>(*profile, *this);
+  }
   return true;
 }
 
@@ -224,14 +230,7 @@ double SimHost::AskNumber(const std::string& prompt, bool integer) {
 
 void SimHost::AskTouch(const std::string& prompt,
                        const std::function<bool(const std::string&, std::string&)>& accept) {
-  for (;;) {
-    const auto answer = console_.Ask(prompt, platform::AnswerKind::kTouch);
-    if (!answer) console_.InputEnded(prompt);
-    std::string words, why;
-    IsTouch(*answer, &words);
-    if (accept(words, why)) return;
-    console_.Reject(why);
-  }
+  AskTouchOn(console_, prompt, accept);
 }
 
 void SimHost::WriteTranscript(const std::vector<std::string>& lines, bool error_halt) {

@@ -23,6 +23,7 @@ struct SimOptions {
   std::int32_t language = 1033;        // the host context's language
   std::ostream* transcript = nullptr;  // one JSON object per posted batch
   std::ostream* report = nullptr;      // nullptr: report lines go to the screen
+  std::ostream* ipp_log = nullptr;     // every I++ DME line of a machine link
 };
 
 class SimHost : public host::HostServer,
