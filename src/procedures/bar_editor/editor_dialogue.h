@@ -17,7 +17,7 @@ namespace quillon::bar_editor {
 std::string Text(Program& program, std::int32_t id);
 std::string Text1(Program& program, std::int32_t id, const std::string& a1);
 std::string TextN(Program& program, std::int32_t id, const std::string& a1, const std::string& a2,
-                  const std::string& a3 = "");
+                  const std::string& a3 = "", const std::string& a4 = "");
 
 // A line on the operator display (form switch 1); "" shows a blank line.
 void Show(Program& program, const std::string& text);
