@@ -47,7 +47,9 @@ expect 0 build/bin/quillon --answers examples/measure.answers --report report.tx
 [ -s report.txt ] || { echo "FAILED: no report.txt"; failures=$((failures + 1)); }
 expect 0 build/bin/quillon --answers examples/new-bar.answers demo
 said "new-bar.dat"
-# The demo, as make demo runs it, and its results file read back.
+# The demo, as make demo runs it (scripts/demo.sh), and its results file
+# read back.
+mkdir -p out
 expect 0 build/bin/quillon --answers examples/measure.answers --report out/report.txt \
   --transcript out/transcript.jsonl --results out/results --mpe 2.5+L/300 \
   --history out/history.db demo
@@ -73,7 +75,7 @@ said "$QUILLON_REGISTRY"
 # The calibration history
 expect 0 build/bin/quillon history import out/results
 expect 0 build/bin/quillon history list
-said "B-1206"
+said "demo     X"
 expect 0 build/bin/quillon history list --history out/history.db
 
 # A bad registry value at start: one line, and the run goes on.

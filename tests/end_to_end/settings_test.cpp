@@ -45,7 +45,9 @@ TEST(KnownSettingsTest, RefusesWhatQuillonCouldNotUseWithTheReason) {
     std::string why;
     const bool accepted = CheckSetting("Common", c.name, c.text, why);
     EXPECT_EQ(accepted, c.why == nullptr) << c.name << " " << c.text;
-    if (c.why) EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    if (c.why) {
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
   }
   std::string why;
   EXPECT_TRUE(CheckSetting("Other", "LinearityMpe", "2,5", why));  // only Common is known

@@ -224,12 +224,14 @@ TEST_F(EditStepBarDataTest, AFullDiskLeavesTheOldFileAndTheListingIsStillOffered
   Start(true, "full.dat");
   testing::WriteText(path_, kMooreFile);
   fake.file_write_error = "No space left on device";
+  fake.file_dialog_answers.push_back("");  // no other name: the data stay unwritten
   Answer({"", "N", "N", "Y"});
   EditStepBarData(program);
   const auto lines = Lines();
   EXPECT_THAT(lines, Not(Contains(Shown("Written to " + path_))));
   EXPECT_THAT(lines, Contains(Shown("Step bar data file " + path_ +
                                     " not written: No space left on device")));
+  EXPECT_THAT(lines, Contains(Shown("Not written")));
   EXPECT_EQ(lines.back(), testing::Reported(""));  // the listing went to the report
   EXPECT_EQ(ReadText(path_), kMooreFile);
 }

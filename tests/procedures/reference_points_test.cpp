@@ -313,7 +313,10 @@ TEST_F(MeasureReferencePointsTest, TheOtherCornersOfTheTwoMachineKinds) {
     NewBar(c.maker, 3, 2);
     const double side = std::string(c.maker) == "MOORE" ? 13 : -13;
     host->points = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {10, side, 0}, {20, side, 0}};
-    MeasureReferencePoints(program);
+    // A WEBBER bar has no start face: {3, 3, 3} is a line point on the wrong
+    // side, taken again.
+    if (side < 0) host->prompt_answers = {"Y"};
+    EXPECT_TRUE(MeasureReferencePoints(program));
     const auto posts = Posts();
     EXPECT_THAT(posts, ::testing::Contains(c.plane));
     EXPECT_THAT(posts, ::testing::Contains(c.line));
