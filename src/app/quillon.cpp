@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/config_command.h"
 #include "app/history_command.h"
 #include "app/known_settings.h"
 #include "app/results_command.h"
 #include "app/results_output.h"
 #include "app/session.h"
-#include "config/config_command.h"
 #include "host/host_link.h"
 #include "platform/console/terminal_channel.h"
 #include "platform/interrupt.h"
@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     }
     if (!args.empty() && args[0] == "history") {
       return app::RunHistoryCommand({args.begin() + 1, args.end()},
-                                    *platform::OpenDefaultRegistry(), std::cout, std::cerr);
+                                    *platform::OpenDefaultRegistry(),
+                                    platform::ReplaceFileAtomically, std::cout, std::cerr);
     }
     std::string error;
     const auto cl = app::ParseCommandLine(args, error);

@@ -26,7 +26,8 @@ struct ResultsSettings {
 };
 
 // The folder: --results, else the registry value Common\ResultsDirectory,
-// else $XDG_DATA_HOME/quillon/results (~/.local/share/quillon/results).
+// else results in Quillon's data folder (platform::DataFolder;
+// ~/.local/share/quillon/results on POSIX).
 // The MPE: --mpe, else Common\LinearityMpe, else none. False with `error`
 // for a malformed --mpe. A registry value that Quillon cannot use is one
 // warning line on `console` and is not used: a malformed MPE gives no

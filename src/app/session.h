@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/interrupt.h"
+#include "platform/manual_clock.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
 #include "program/linearity_record.h"
@@ -31,6 +32,9 @@ struct Session {
   std::unique_ptr<platform::Registry> registry;  // null: the system's registry
   // Ctrl-C ends the run through the platform's messages (null: not handled).
   platform::InterruptHandler* interrupts = nullptr;
+  // Null: real time. Else the run's time, which moves at once past every
+  // pause of the program and every motion of the simulated machine.
+  platform::ManualClock* clock = nullptr;
   // After each completed measurement (its final report written).
   // `texts` are the plot's and the console's words in the run's language.
   std::function<void(platform::Platform&, const quillon::LinearityRecord&,

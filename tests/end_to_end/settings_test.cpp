@@ -11,7 +11,7 @@
 #include "app/command_line.h"
 #include "app/known_settings.h"
 #include "app/results_output.h"
-#include "config/config_command.h"
+#include "app/config_command.h"
 #include "platform/hive/hive_registry.h"
 
 namespace app {
