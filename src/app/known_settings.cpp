@@ -1,24 +1,16 @@
 #include "app/known_settings.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
 
+#include "common/text.h"
 #include "config/locale_setting.h"
 #include "results/mpe.h"
 
 namespace app {
 
 namespace {
-
-bool SameText(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) ==
-           std::toupper(static_cast<unsigned char>(y));
-  });
-}
 
 bool CheckLanguage(const std::string& text, std::string& why) {
   std::int32_t locale = 0;
@@ -56,16 +48,18 @@ bool CheckFolder(const std::string& text, bool must_exist, std::string& why) {
 
 bool CheckSetting(const std::string& key, const std::string& name, const std::string& text,
                   std::string& why) {
-  if (!SameText(key, "Common")) return true;
-  if (SameText(name, "LinearityMpe")) {
+  // Key and value names match without letter case, as the registry's do.
+  const std::string value = common::Upper(name);
+  if (common::Upper(key) != "COMMON") return true;
+  if (value == "LINEARITYMPE") {
     std::string error;
     if (results::ParseMpe(text, error)) return true;
     why = error;
     return false;
   }
-  if (SameText(name, "DefaultLanguage")) return CheckLanguage(text, why);
-  if (SameText(name, "ResultsDirectory")) return CheckFolder(text, false, why);
-  if (SameText(name, "InstallDirectory")) return CheckFolder(text, true, why);
+  if (value == "DEFAULTLANGUAGE") return CheckLanguage(text, why);
+  if (value == "RESULTSDIRECTORY") return CheckFolder(text, false, why);
+  if (value == "INSTALLDIRECTORY") return CheckFolder(text, true, why);
   return true;
 }
 

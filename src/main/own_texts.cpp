@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace quillon {
 
@@ -17,43 +18,50 @@ std::string Own(texts::StringTable& strings, std::int32_t id, const std::string&
   return text;
 }
 
+// Fills each member of `words` named in `ids` from the table.
+template <typename Words, std::size_t N>
+Words Filled(texts::StringTable& strings,
+             const std::pair<std::int32_t, std::string Words::*> (&ids)[N]) {
+  Words words;
+  for (const auto& [id, member] : ids) words.*member = Own(strings, id, words.*member);
+  return words;
+}
+
+using D = platform::DialogTexts;
+constexpr std::pair<std::int32_t, std::string D::*> kDialogTexts[] = {
+    {164410, &D::yes_no_hint_yes},
+    {164411, &D::yes_no_hint_no},
+    {164412, &D::yes_words},
+    {164413, &D::no_words},
+    {164414, &D::answer_yes_no},
+    {164415, &D::file_dialog_title},
+    {164416, &D::file_dialog_help},
+    {164417, &D::folder},
+    {164418, &D::folders},
+    {164419, &D::none},
+    {164420, &D::more},
+    {164421, &D::file_name},
+    {164422, &D::no_such_folder},
+    {164423, &D::data_file_filter},
+    {164424, &D::all_files},
+};
+
+using R = results::ResultTexts;
+constexpr std::pair<std::int32_t, std::string R::*> kResultTexts[] = {
+    {164430, &R::pass},        {164431, &R::fail},           {164432, &R::no_verdict},
+    {164433, &R::worst_point}, {164434, &R::infinite_share}, {164435, &R::results_line},
+    {164436, &R::plot_title},  {164437, &R::nominal_axis},   {164438, &R::deviation_axis},
+    {164439, &R::run},         {164440, &R::mean},           {164441, &R::least_squares},
+};
+
 }  // namespace
 
 platform::DialogTexts DialogTextsFrom(texts::StringTable& strings) {
-  platform::DialogTexts t;
-  t.yes_no_hint_yes = Own(strings, 164410, t.yes_no_hint_yes);
-  t.yes_no_hint_no = Own(strings, 164411, t.yes_no_hint_no);
-  t.yes_words = Own(strings, 164412, t.yes_words);
-  t.no_words = Own(strings, 164413, t.no_words);
-  t.answer_yes_no = Own(strings, 164414, t.answer_yes_no);
-  t.file_dialog_title = Own(strings, 164415, t.file_dialog_title);
-  t.file_dialog_help = Own(strings, 164416, t.file_dialog_help);
-  t.folder = Own(strings, 164417, t.folder);
-  t.folders = Own(strings, 164418, t.folders);
-  t.none = Own(strings, 164419, t.none);
-  t.more = Own(strings, 164420, t.more);
-  t.file_name = Own(strings, 164421, t.file_name);
-  t.no_such_folder = Own(strings, 164422, t.no_such_folder);
-  t.data_file_filter = Own(strings, 164423, t.data_file_filter);
-  t.all_files = Own(strings, 164424, t.all_files);
-  return t;
+  return Filled(strings, kDialogTexts);
 }
 
 results::ResultTexts ResultTextsFrom(texts::StringTable& strings) {
-  results::ResultTexts t;
-  t.pass = Own(strings, 164430, t.pass);
-  t.fail = Own(strings, 164431, t.fail);
-  t.no_verdict = Own(strings, 164432, t.no_verdict);
-  t.worst_point = Own(strings, 164433, t.worst_point);
-  t.infinite_share = Own(strings, 164434, t.infinite_share);
-  t.results_line = Own(strings, 164435, t.results_line);
-  t.plot_title = Own(strings, 164436, t.plot_title);
-  t.nominal_axis = Own(strings, 164437, t.nominal_axis);
-  t.deviation_axis = Own(strings, 164438, t.deviation_axis);
-  t.run = Own(strings, 164439, t.run);
-  t.mean = Own(strings, 164440, t.mean);
-  t.least_squares = Own(strings, 164441, t.least_squares);
-  return t;
+  return Filled(strings, kResultTexts);
 }
 
 }  // namespace quillon

@@ -7,7 +7,9 @@
 // transcript and the report are flushed line by line.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "platform/platform.h"
 
@@ -26,6 +28,26 @@ class InterruptHandler {
   // ProgramEnd{kExitInterrupted} on the program's thread. Null: nowhere, the
   // process ends at once. The platform must outlive its attachment.
   virtual void Attach(Platform* platform) = 0;
+};
+
+// What every system's handler shares: where an interrupt goes, and the
+// grace the program's thread has to end on its own. Safe from any thread.
+class InterruptRelay {
+ public:
+  void Attach(Platform* platform);
+  // Asks the attached program's thread to end. True when the program is
+  // ending (Stop was called, now or within the grace); false when the
+  // process must end at once: nothing is attached, or its thread did not
+  // come to a wait in time (it reads an answer at the terminal).
+  bool Relay();
+  // The handler is going away with the program: every Relay returns true.
+  void Stop();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable stopped_;
+  Platform* platform_ = nullptr;
+  bool stopping_ = false;
 };
 
 // Takes over the interrupt for the life of the object. Create it before

@@ -5,9 +5,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "platform/interrupt.h"
@@ -27,41 +24,25 @@ class PosixInterrupts : public InterruptHandler {
   }
 
   ~PosixInterrupts() override {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-      platform_ = nullptr;
-    }
-    ended_.notify_all();
-    pthread_kill(thread_.native_handle(), SIGINT);
+    relay_.Stop();
+    pthread_kill(thread_.native_handle(), SIGINT);  // wakes the sigwait
     thread_.join();
     pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
   }
 
-  void Attach(Platform* platform) override {
-    std::lock_guard lock(mutex_);
-    platform_ = platform;
-  }
+  void Attach(Platform* platform) override { relay_.Attach(platform); }
 
  private:
   void Run() {
     for (;;) {
       int signal_number = 0;
       if (sigwait(&set_, &signal_number) != 0) continue;
-      std::unique_lock lock(mutex_);
-      if (stopping_) return;
-      if (platform_ != nullptr) {
-        platform_->PostMessage([] { throw ProgramEnd{kExitInterrupted}; });
-        // The program's thread ends the program, and this object with it,
-        // from its next wait; one that reads the terminal is not waiting.
-        if (ended_.wait_for(lock, std::chrono::milliseconds(kInterruptGraceMs),
-                            [this] { return stopping_; }))
-          return;
-      }
+      if (relay_.Relay()) return;
       EndAtOnce();
     }
   }
 
+  // The terminal as it was before any line editing, and the process gone.
   [[noreturn]] void EndAtOnce() {
     if (has_terminal_) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_);
     static constexpr char kSaid[] = "\nquillon: interrupted\n";
@@ -69,14 +50,11 @@ class PosixInterrupts : public InterruptHandler {
     _exit(kExitInterrupted);
   }
 
+  InterruptRelay relay_;
   sigset_t set_{};
   sigset_t previous_mask_{};
   termios terminal_{};
   bool has_terminal_ = false;
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  Platform* platform_ = nullptr;
-  bool stopping_ = false;
   std::thread thread_;
 };
 
