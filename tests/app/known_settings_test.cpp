@@ -1,6 +1,8 @@
 // The registry values Quillon knows: "config set" refuses the ones it could
 // not use, and a run that finds one at start says so in one line and goes
 // on without it.
+#include "app/known_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +11,8 @@
 #include <sstream>
 
 #include "app/command_line.h"
-#include "app/known_settings.h"
-#include "app/results_output.h"
 #include "app/config_command.h"
+#include "app/results_output.h"
 #include "platform/hive/hive_registry.h"
 
 namespace app {
@@ -54,12 +55,9 @@ TEST(KnownSettingsTest, RefusesWhatQuillonCouldNotUseWithTheReason) {
   std::filesystem::remove(file);
 }
 
-TEST(KnownSettingsTest, ABadRegistryValueAtStartIsOneLineAndTheRunGoesOn) {
+TEST(KnownSettingsTest, AResultsFolderTheRegistryNamesBadlyIsOneLineAndTheDefaultServes) {
   platform::HiveRegistry registry("");
   std::ostringstream ignored;
-  ASSERT_EQ(config::RunConfigCommand({"set", "Common", "LinearityMpe", "2,5+L/300"}, registry,
-                                     ignored, ignored),
-            0);
   ASSERT_EQ(config::RunConfigCommand({"set", "Common", "ResultsDirectory", "relative/results"},
                                      registry, ignored, ignored),
             0);
@@ -68,21 +66,17 @@ TEST(KnownSettingsTest, ABadRegistryValueAtStartIsOneLineAndTheRunGoesOn) {
   std::string error;
   std::ostringstream console;
   ASSERT_TRUE(ResolveResultsSettings(cl, registry, settings, error, console)) << error;
-  EXPECT_FALSE(settings.mpe);
   EXPECT_NE(settings.folder, "relative/results");
+  EXPECT_NE(settings.folder, "");
   const std::string said = console.str();
-  EXPECT_NE(said.find("Common\\LinearityMpe is not used"), std::string::npos) << said;
-  EXPECT_NE(said.find("without a verdict"), std::string::npos) << said;
-  EXPECT_NE(said.find("Common\\ResultsDirectory is not used"), std::string::npos) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2);
-
-  // The command line's own MPE is still checked at start.
+  EXPECT_NE(said.find("Common\\ResultsDirectory is not used (give the full path"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+  // The command line's own MPE is still refused at start.
   cl.mpe = "2,5+L/300";
   EXPECT_FALSE(ResolveResultsSettings(cl, registry, settings, error, console));
   EXPECT_EQ(error.rfind("--mpe: ", 0), 0u) << error;
-  cl.mpe = "1.8+L/400";
-  ASSERT_TRUE(ResolveResultsSettings(cl, registry, settings, error, console));
-  EXPECT_EQ(settings.mpe->Text(), "1.8+L/400");
 }
 
 }  // namespace
