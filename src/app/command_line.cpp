@@ -79,7 +79,7 @@ std::string UsageText() {
          "  --help, --version\n"
          "\n"
          "Exit status: 0 orderly end, 2 failed start, 3 failure, 4 operator script\n"
-         "ran out or gave an answer of the wrong kind.\n";
+         "ran out or gave an answer of the wrong kind, 130 ended by Ctrl-C.\n";
 }
 
 bool OpenOperatorScript(const std::string& path, std::ifstream& in, std::string& error) {

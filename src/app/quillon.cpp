@@ -11,11 +11,13 @@
 #include "app/command_line.h"
 #include "app/config_command.h"
 #include "app/history_command.h"
+#include "app/known_settings.h"
 #include "app/results_command.h"
 #include "app/results_output.h"
 #include "app/session.h"
 #include "host/host_link.h"
 #include "platform/console/terminal_channel.h"
+#include "platform/interrupt.h"
 #include "platform/product.h"
 #include "platform/system_platform.h"
 #include "sim/operator_console.h"
@@ -28,12 +30,16 @@ int Fail(const std::string& message) {
 }
 
 int Run(const app::CommandLine& cl) {
+  // Before any other thread starts: Ctrl-C ends the run at any moment.
+  const auto interrupts = platform::HandleInterrupts();
   std::ifstream answers;
   std::unique_ptr<platform::TerminalChannel> terminal;
   std::unique_ptr<sim::OperatorConsole> console;
   if (cl.answers.empty()) {
     terminal = std::make_unique<platform::TerminalChannel>(std::cin, std::cout);
-    console = std::make_unique<sim::OperatorConsole>(*terminal, std::cout);
+    // A person at a terminal presses Enter at an operator wait; piped
+    // input has no line for it.
+    console = std::make_unique<sim::OperatorConsole>(*terminal, std::cout, terminal->editing());
   } else {
     std::string error;
     if (!app::OpenOperatorScript(cl.answers, answers, error)) return Fail(error);
@@ -42,14 +48,16 @@ int Run(const app::CommandLine& cl) {
   app::ResultsSettings results;
   {
     std::string error;
-    if (!app::ResolveResultsSettings(cl, *platform::OpenDefaultRegistry(), results, error))
+    if (!app::ResolveResultsSettings(cl, *platform::OpenDefaultRegistry(), results, error,
+                                     std::cout))
       return Fail(error);
   }
   app::CatchUpHistory(results, std::cout);
   app::Session session;
   session.measurement_completed = [results](platform::Platform& platform,
-                                            const quillon::LinearityRecord& record) {
-    app::KeepResults(platform, results, record, std::cout);
+                                            const quillon::LinearityRecord& record,
+                                            const results::ResultTexts& texts) {
+    app::KeepResults(platform, results, record, std::cout, texts);
   };
   session.machine_key = cl.machine_key;
   session.started_by_host = cl.started_by_host;
@@ -72,7 +80,10 @@ int Run(const app::CommandLine& cl) {
     if (!ipp_log) return Fail("cannot write the I++ log " + cl.ipp_log);
     session.ipp_log = &ipp_log;
   }
-  return app::RunSession(std::move(session), *console, std::cerr).exit_status;
+  session.interrupts = interrupts.get();
+  const int status = app::RunSession(std::move(session), *console, std::cerr).exit_status;
+  if (status == platform::kExitInterrupted) std::cerr << "quillon: interrupted\n";
+  return status;
 }
 
 }  // namespace
@@ -82,7 +93,8 @@ int main(int argc, char** argv) {
   try {
     if (!args.empty() && args[0] == "config") {
       return config::RunConfigCommand({args.begin() + 1, args.end()},
-                                      *platform::OpenDefaultRegistry(), std::cout, std::cerr);
+                                      *platform::OpenDefaultRegistry(), std::cout, std::cerr,
+                                      app::CheckSetting);
     }
     if (!args.empty() && args[0] == "results") {
       return app::RunResultsCommand({args.begin() + 1, args.end()}, platform::ReplaceFileAtomically,

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/known_settings.h"
 #include "common/app_error.h"
 #include "config/reg_entry.h"
 #include "history/database.h"
@@ -14,6 +15,7 @@
 #include "results/evaluation.h"
 #include "results/results_files.h"
 #include "results/svg_plot.h"
+#include "texts/message_format.h"
 
 namespace app {
 
@@ -48,43 +50,50 @@ std::string LocalDateTime() {
 }  // namespace
 
 bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
-                            ResultsSettings& settings, std::string& error) {
+                            ResultsSettings& settings, std::string& error, std::ostream& console) {
+  // A registry value that cannot be used, or "" when there is none.
+  auto usable = [&](const std::string& name, const char* instead) {
+    const std::string text = CommonValue(registry, name);
+    std::string why;
+    if (text.empty() || CheckSetting("Common", name, text, why)) return text;
+    console << "quillon: the registry value Common\\" << name << " is not used (" << why << "); "
+            << instead << '\n';
+    return std::string();
+  };
   settings.folder = cl.results;
-  if (settings.folder.empty()) settings.folder = CommonValue(registry, "ResultsDirectory");
+  if (settings.folder.empty())
+    settings.folder = usable("ResultsDirectory", "the results files go to the default folder");
   if (settings.folder.empty()) settings.folder = DefaultResultsFolder();
-  std::string mpe = cl.mpe;
-  std::string source = "--mpe";
-  if (mpe.empty()) {
-    mpe = CommonValue(registry, "LinearityMpe");
-    source = "the registry value Common\\LinearityMpe";
-  }
   settings.history = history::HistoryLocation(cl.history, registry);
   settings.mpe.reset();
-  if (mpe.empty()) return true;
-  std::string why;
-  settings.mpe = results::ParseMpe(mpe, why);
-  if (!settings.mpe) {
-    error = source + ": " + why;
-    return false;
+  if (cl.mpe.empty()) {
+    const std::string mpe = usable("LinearityMpe", "the measurement goes on without a verdict");
+    if (!mpe.empty()) settings.mpe = results::ParseMpe(mpe, error);
+    return true;
   }
-  return true;
+  settings.mpe = results::ParseMpe(cl.mpe, error);
+  if (!settings.mpe) error = "--mpe: " + error;
+  return settings.mpe.has_value();
 }
 
 void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
-                 const quillon::LinearityRecord& finished, std::ostream& console) {
+                 const quillon::LinearityRecord& finished, std::ostream& console,
+                 const results::ResultTexts& texts) {
   quillon::LinearityRecord measurement = finished;
   if (measurement.date_time.empty()) measurement.date_time = LocalDateTime();
   const results::Evaluation evaluation = results::Evaluate(measurement, settings.mpe);
   results::WrittenFiles files;
   std::string error;
-  if (!results::WriteResultsFiles(platform, settings.folder, measurement, evaluation, files,
-                                  error)) {
+  if (!results::WriteResultsFiles(platform, settings.folder, measurement, evaluation, files, error,
+                                  texts)) {
     console << "quillon: the results files were not written: " << error << '\n';
     return;
   }
-  console << "quillon: " << measurement.axis << " axis "
-          << results::VerdictLine(measurement, evaluation) << "; results in " << files.json << ", "
-          << files.csv << ", " << files.svg << '\n';
+  console << "quillon: "
+          << texts::FillText(texts.results_line, measurement.axis,
+                             results::VerdictLine(measurement, evaluation, texts),
+                             files.json + ", " + files.csv + ", " + files.svg, "", "")
+          << '\n';
   history::RecordMeasurement(settings.history, measurement, evaluation, console);
 }
 

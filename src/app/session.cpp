@@ -5,6 +5,7 @@
 #include "host/host_link.h"
 #include "host/host_services.h"
 #include "main/main_sequence.h"
+#include "main/own_texts.h"
 #include "platform/system_platform.h"
 #include "program/program.h"
 #include "sim/sim_host.h"
@@ -21,6 +22,7 @@ SessionResult RunSession(Session session, sim::OperatorConsole& console, std::os
       {session.machine_key, session.started_by_host, session.app_folder, dialogs, session.clock},
       std::move(session.registry));
   platform::Platform& platform = *system;
+  const platform::InterruptAttachment attachment(session.interrupts, platform);
   host::ObjectRegistry objects;
   sim::SimOptions options;
   options.language = session.language;
@@ -42,7 +44,7 @@ SessionResult RunSession(Session session, sim::OperatorConsole& console, std::os
     quillon::Program program(platform, objects);
     if (session.measurement_completed) {
       program.measurement_completed = [&](const quillon::LinearityRecord& record) {
-        session.measurement_completed(platform, record);
+        session.measurement_completed(platform, record, quillon::ResultTextsFrom(program.strings));
       };
     }
     try {

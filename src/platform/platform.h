@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -41,6 +42,29 @@ struct FileDialogRequest {
   int filter_index = 1;
   std::int32_t flags = 0;
   std::string initial_dir;
+};
+
+// The words of the program's own console dialogs (the yes/no hint, the file
+// dialog's lines), in the operator's language once the program has its
+// string table; English until then. ?1? is filled where a text has it.
+struct DialogTexts {
+  std::string yes_no_hint_yes = "(Y/n)";  // Yes is the default button
+  std::string yes_no_hint_no = "(y/N)";   // No is the default button
+  std::string yes_words = "y yes";        // answers taken for Yes, lower case
+  std::string no_words = "n no";
+  std::string answer_yes_no = "Please answer Y or N.";
+  std::string file_dialog_title = "Open";
+  std::string file_dialog_help =
+      "Type a file name (a new name is accepted), or a folder or a pattern such as *.* to list "
+      "it; an empty answer cancels.";
+  std::string folder = "Folder: ";
+  std::string folders = "Folders:";
+  std::string none = "(none)";
+  std::string more = "... and ?1? more";
+  std::string file_name = "File name";
+  std::string no_such_folder = "No such folder: ";
+  std::string data_file_filter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*";
+  std::string all_files = "All Files (*.*)";
 };
 
 struct Date {
@@ -125,6 +149,13 @@ class Platform {
   // --- Regional settings and date --------------------------------------------
   virtual char DecimalSeparator() = 0;
   virtual Date Today() = 0;
+
+  // --- The words of the console dialogs ----------------------------------------
+  const DialogTexts& dialog_texts() const { return dialog_texts_; }
+  void SetDialogTexts(DialogTexts texts) { dialog_texts_ = std::move(texts); }
+
+ private:
+  DialogTexts dialog_texts_;
 };
 
 }  // namespace platform

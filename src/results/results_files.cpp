@@ -41,7 +41,7 @@ std::string ResultsBaseName(const LinearityRecord& m) {
 
 bool WriteResultsFiles(platform::Platform& platform, const std::string& folder,
                        const LinearityRecord& m, const Evaluation& e, WrittenFiles& written,
-                       std::string& error) {
+                       std::string& error, const ResultTexts& texts) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -70,7 +70,7 @@ bool WriteResultsFiles(platform::Platform& platform, const std::string& folder,
   } files[] = {
       {".json", ResultsJson(m, e), &written.json},
       {".csv", ResultsCsv(m), &written.csv},
-      {".svg", DeviationPlotSvg(m, e), &written.svg},
+      {".svg", DeviationPlotSvg(m, e, texts), &written.svg},
   };
   for (const auto& f : files) {
     const std::string path = stem.string() + f.extension;

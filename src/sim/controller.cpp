@@ -76,7 +76,7 @@ const std::map<std::string, Controller::Handler>& Controller::Handlers() {
   static const std::map<std::string, Handler> handlers = {
       {"IL", &Controller::NoArgument}, {"ME", &Controller::NoArgument},
       {"IS", &Controller::NoArgument}, {"ZZ", &Controller::NoArgument},
-      {"PM", &Controller::Display},    {"OW", &Controller::Display},
+      {"PM", &Controller::Display},    {"OW", &Controller::Ow},
       {"QU", &Controller::Qu},         {"AM", &Controller::Am},
       {"TC", &Controller::Tc},         {"MX", &Controller::Mx},
       {"MY", &Controller::My},         {"MZ", &Controller::Mz},
@@ -244,6 +244,8 @@ void Controller::NoArgument(const std::string& a) {
 }
 
 void Controller::Display(const std::string& a) { io_.Display(EnclosedText(a)); }
+
+void Controller::Ow(const std::string& a) { io_.OperatorWait(EnclosedText(a)); }
 
 void Controller::Qu(const std::string& a) { ByHand(EnclosedText(a)); }
 

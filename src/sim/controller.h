@@ -95,6 +95,7 @@ class Controller {
 
   void NoArgument(const std::string& a);
   void Display(const std::string& a);
+  void Ow(const std::string& a);
   void Qu(const std::string& a);
   void Am(const std::string& a);
   void Tc(const std::string& a);

@@ -10,6 +10,9 @@ class ControllerIo {
  public:
   virtual ~ControllerIo() = default;
   virtual void Display(const std::string& text) = 0;
+  // An operator wait ("OW"): the text is shown and the machine waits until
+  // the operator goes on, as at a host's CONTINUE button.
+  virtual void OperatorWait(const std::string& text) { Display(text); }
   virtual void Report(const std::string& line) = 0;
   // A typed answer, taken literally.
   virtual std::string AskText(const std::string& prompt) = 0;

@@ -64,14 +64,20 @@ std::optional<std::pair<int, int>> ParseBarMove(const std::string& line) {
 OperatorConsole::OperatorConsole(std::istream& in, std::ostream& out)
     : in_(in), out_(out), err_(out) {}
 
-OperatorConsole::OperatorConsole(platform::OperatorChannel& terminal, std::ostream& out)
-    : in_(std::cin), out_(out), err_(out), terminal_(&terminal) {}
+OperatorConsole::OperatorConsole(platform::OperatorChannel& terminal, std::ostream& out, bool waits)
+    : in_(std::cin), out_(out), err_(out), terminal_(&terminal), waits_(waits) {}
 
 OperatorConsole::OperatorConsole(std::istream& script, std::string script_name, std::ostream& out,
                                  std::ostream& err)
     : in_(script), out_(out), err_(err), script_name_(std::move(script_name)) {}
 
 void OperatorConsole::Show(const std::string& text) { out_ << text << '\n' << std::flush; }
+
+void OperatorConsole::Wait(const std::string& text) {
+  if (!waits_) return Show(text);
+  // Any line goes on, as the CONTINUE button does; so does the end of input.
+  Ask(text + (text.empty() ? "" : " ") + "(Enter)");
+}
 
 std::optional<std::string> OperatorConsole::Ask(const std::string& prompt,
                                                 platform::AnswerKind kind,

@@ -25,14 +25,18 @@ class OperatorConsole : public platform::OperatorChannel {
   // The person at the terminal: questions on `out`, answers from `in`.
   OperatorConsole(std::istream& in, std::ostream& out);
   // The person at the terminal, answering through `terminal` (which brings
-  // line editing and file-name completion); messages go to `out`.
-  OperatorConsole(platform::OperatorChannel& terminal, std::ostream& out);
+  // line editing and file-name completion); messages go to `out`. With
+  // `waits`, an operator wait holds until the person presses Enter.
+  OperatorConsole(platform::OperatorChannel& terminal, std::ostream& out, bool waits = false);
   // An operator script named `script_name`; the dialogue is shown on `out`
   // and the reason the script ended early on `err`.
   OperatorConsole(std::istream& script, std::string script_name, std::ostream& out,
                   std::ostream& err);
 
   void Show(const std::string& text) override;
+  // An operator wait: shown, and at a terminal that waits held until Enter
+  // (an action line typed there is carried out). A script gives it no line.
+  void Wait(const std::string& text);
   // A script ends the run (platform::ProgramEnd) when it has no line left or
   // its line is not of the kind asked; the terminal asks again, and answers
   // nullopt when its input ends. An action line ("move bar ...") met on the
@@ -69,6 +73,7 @@ class OperatorConsole : public platform::OperatorChannel {
   std::ostream& out_;
   std::ostream& err_;
   platform::OperatorChannel* terminal_ = nullptr;
+  bool waits_ = false;
   std::string script_name_;
   int line_number_ = 0;
   std::string last_line_;

@@ -16,6 +16,7 @@ namespace {
 constexpr char kProcess[] = "Quillon simulator";
 constexpr std::int32_t kHandle = 1;
 constexpr char kCommonKeyPath[] = "SOFTWARE\\Corvane\\Common";
+constexpr std::int32_t kGerman = 1031;
 }  // namespace
 
 SimHost::SimHost(platform::Platform& platform, host::ObjectRegistry& objects,
@@ -191,6 +192,8 @@ void SimHost::set_s(int row, int column, double value) {
 
 void SimHost::Display(const std::string& text) { console_.Show(text); }
 
+void SimHost::OperatorWait(const std::string& text) { console_.Wait(text); }
+
 void SimHost::Report(const std::string& line) {
   if (options_.report) {
     *options_.report << line << '\n' << std::flush;
@@ -207,11 +210,15 @@ std::string SimHost::AskText(const std::string& prompt) {
 
 std::string SimHost::AskYesNo(const std::string& prompt) {
   // The host takes exactly "Y" or "N": "y" or "yes" is asked again rather
-  // than handed on, where the program would count it as neither.
+  // than handed on, where the program would count it as neither. In German
+  // it takes "J" (ja) for a yes too, and hands it on as "Y".
+  const bool german = options_.language == kGerman;
   for (;;) {
     std::string answer = AskText(prompt);
     if (answer == "Y" || answer == "N") return answer;
-    console_.Show("Please answer Y or N (a capital letter).");
+    if (german && answer == "J") return "Y";
+    console_.Show(german ? "Bitte mit J oder N antworten (ein Grossbuchstabe)."
+                         : "Please answer Y or N (a capital letter).");
   }
 }
 

@@ -63,6 +63,7 @@ class SimHost : public host::HostServer,
   void set_s(int row, int column, double value) override;
   // --- ControllerIo ------------------------------------------------------------
   void Display(const std::string& text) override;
+  void OperatorWait(const std::string& text) override;
   void Report(const std::string& line) override;
   std::string AskText(const std::string& prompt) override;
   std::string AskYesNo(const std::string& prompt) override;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,18 +54,17 @@ quillon::LinearityRecord SmallMeasurement() {
   return m;
 }
 
-TEST_F(ResultsOutputTest, ABadLinearityMpeInTheRegistryIsRefusedWithWhereItCameFrom) {
+TEST_F(ResultsOutputTest, ABadLinearityMpeInTheRegistryIsOneLineAndTheRunGoesOnWithoutAVerdict) {
   const struct {
     const char* registry_mpe;
     const char* command_line_mpe;
-    const char* error;  // "" when the settings resolve
+    const char* said;  // "" when nothing is said
   } cases[] = {
       {"fast", "",
-       "the registry value Common\\LinearityMpe: the MPE must read A+L/K (micrometres, L in mm), "
-       "e.g. 2.5+L/300: 'fast'"},
-      {"2.5+L/0", "",
-       "the registry value Common\\LinearityMpe: the K of an MPE A+L/K must be greater than 0: "
-       "'2.5+L/0'"},
+       "quillon: the registry value Common\\LinearityMpe is not used (the MPE must read A+L/K "
+       "(micrometres, L in mm), e.g. 2.5+L/300: 'fast'); the measurement goes on without a "
+       "verdict\n"},
+      {"2.5+L/0", "", "the K of an MPE A+L/K must be greater than 0: '2.5+L/0'"},
       // --mpe stands in front of the registry: its bad value is not read.
       {"fast", "2.5+L/300", ""},
   };
@@ -80,12 +80,15 @@ TEST_F(ResultsOutputTest, ABadLinearityMpeInTheRegistryIsRefusedWithWhereItCameF
     cl.mpe = c.command_line_mpe;
     ResultsSettings settings;
     std::string error;
-    const bool resolved = ResolveResultsSettings(cl, registry, settings, error);
-    EXPECT_EQ(error, c.error);
-    EXPECT_EQ(resolved, *c.error == '\0');
-    if (resolved) {
-      ASSERT_TRUE(settings.mpe);
-      EXPECT_EQ(settings.mpe->Text(), "2.5+L/300");
+    std::ostringstream console;
+    ASSERT_TRUE(ResolveResultsSettings(cl, registry, settings, error, console)) << error;
+    EXPECT_EQ(settings.mpe.has_value(), *c.command_line_mpe != '\0');
+    const std::string said = console.str();
+    if (*c.said == '\0') {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
     }
   }
 }
