@@ -189,20 +189,20 @@ com_tests() {
 
   # Faults, each with its message and no hang.
   com_run unregister-host 60 "$host_exe" /UnregServer
-  com_run no-host 60 "$quillon" --answers "$own" --host system demo
+  com_run no-host 60 "$quillon" --answers tests/com/fault.answers --host system demo
   com_expect no-host 2 "Halvane.Application is not registered"
   com_end_group
   com_run register-host 60 "$host_exe" /RegServer --refuse "The machine demo is switched off."
-  com_run refused 60 "$quillon" --answers "$own" --host system demo
+  com_run refused 60 "$quillon" --answers tests/com/fault.answers --host system demo
   com_expect refused 2 "Unable to start the agent on the machine 'demo'.  The machine demo is switched off."
   com_end_group
   com_run register-host 60 "$host_exe" /RegServer --no-initialize
-  com_run no-initialize 60 "$quillon" --answers "$own" --host system demo
+  com_run no-initialize 60 "$quillon" --answers tests/com/fault.answers --host system demo
   com_expect no-initialize 2 ""
   com_end_group
   com_run register-host 60 "$host_exe" /RegServer --answers "$(com_winpath $host_answers)" \
     --die-at-batch 3
-  com_run host-dies 90 "$quillon" --answers "$own" --host system demo
+  com_run host-dies 90 "$quillon" --answers tests/com/fault.answers --host system demo
   com_expect host-dies 3 "The host has gone away while a batch was pending."
   com_end_group
   com_run register-host 60 "$host_exe" /RegServer --no-terminate

@@ -4,6 +4,7 @@
 
 #include "common/app_error.h"
 #include "host/automation_host.h"
+#include "platform/platform.h"
 
 namespace com_test {
 

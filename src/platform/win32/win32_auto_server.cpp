@@ -179,10 +179,10 @@ class ServedDispatch final : public ComObject<IDispatch> {
   std::shared_ptr<ServerState> state_;
 };
 
-class ClassFactory final : public IClassFactory {
+class ClassFactory final : public ComObject<IClassFactory> {
  public:
   ClassFactory(std::function<std::shared_ptr<Served>()> factory, std::shared_ptr<ServerState> state)
-      : factory_(std::move(factory)), state_(std::move(state)) {}
+      : ComObject(IID_IClassFactory), factory_(std::move(factory)), state_(std::move(state)) {}
 
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
