@@ -10,11 +10,11 @@
 
 #include "app/automation_server.h"
 #include "app/command_line.h"
+#include "app/config_command.h"
 #include "app/history_command.h"
 #include "app/results_command.h"
 #include "app/results_output.h"
 #include "app/session.h"
-#include "config/config_command.h"
 #include "host/host_link.h"
 #include "platform/automation.h"
 #include "platform/console/terminal_channel.h"
@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     }
     if (!args.empty() && args[0] == "history") {
       return app::RunHistoryCommand({args.begin() + 1, args.end()},
-                                    *platform::OpenDefaultRegistry(), std::cout, std::cerr);
+                                    *platform::OpenDefaultRegistry(),
+                                    platform::ReplaceFileAtomically, std::cout, std::cerr);
     }
     const app::ServerSwitches switches = app::TakeServerSwitches(args);
     if (switches.register_server || switches.unregister_server) {

@@ -17,7 +17,8 @@ std::unique_ptr<platform::Platform> MakeSessionPlatform(Session& session,
   const auto dialogs =
       console.scripted() ? platform::DialogStyle::kConsole : platform::DialogStyle::kAuto;
   return platform::MakeSystemPlatform(
-      console, {session.machine_key, session.started_by_host, session.app_folder, dialogs},
+      console,
+      {session.machine_key, session.started_by_host, session.app_folder, dialogs, session.clock},
       std::move(session.registry));
 }
 

@@ -46,7 +46,7 @@ ResultsFile ReadResultsFile(const std::string& path) {
 }
 
 Recorded RecordFile(Store& store, const std::string& path, const ResultsFile& file) {
-  const results::Measurement& m = file.read->measurement;
+  const quillon::LinearityRecord& m = file.read->measurement;
   try {
     return store.Record(m, results::Evaluate(m, file.read->mpe), file.text);
   } catch (const HistoryError& e) {
@@ -68,7 +68,7 @@ std::string HistoryLocation(const std::string& option, platform::Registry& regis
 }
 
 std::optional<std::int64_t> RecordMeasurement(const std::string& location,
-                                              const results::Measurement& m,
+                                              const quillon::LinearityRecord& m,
                                               const results::Evaluation& e, std::ostream& console) {
   std::string why;
   try {

@@ -28,7 +28,7 @@ std::string HistoryLocation(const std::string& option, platform::Registry& regis
 // Records `m` with its evaluation. Writes one line to `console`: where it
 // was recorded, or why it was not. Never throws; nullopt when not recorded.
 std::optional<std::int64_t> RecordMeasurement(const std::string& location,
-                                              const results::Measurement& m,
+                                              const quillon::LinearityRecord& m,
                                               const results::Evaluation& e, std::ostream& console);
 
 // Reads a results file (JSON) and records it, evaluated with the MPE it

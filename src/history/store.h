@@ -41,7 +41,7 @@ struct Summary {
 // One measurement whole, as recorded.
 struct Stored {
   Summary summary;
-  results::Measurement measurement;
+  quillon::LinearityRecord measurement;
   results::Evaluation evaluation;
   std::string results_json;  // the results file's text
   std::string recorded_at;   // UTC, "YYYY-MM-DDTHH:MM:SSZ"
@@ -61,7 +61,7 @@ class Store {
   std::string Description() const;
   int SchemaVersion();
 
-  Recorded Record(const results::Measurement& m, const results::Evaluation& e,
+  Recorded Record(const quillon::LinearityRecord& m, const results::Evaluation& e,
                   const std::string& results_json);
   // Oldest first.
   std::vector<Summary> List(const Filter& filter);
@@ -73,8 +73,9 @@ class Store {
   std::unique_ptr<Database> db_;
 };
 
-// The default history: $XDG_DATA_HOME/quillon/history.db, else
-// ~/.local/share/quillon/history.db. HistoryError when neither is set.
+// The default history: history.db in Quillon's data folder
+// (platform::DataFolder, ~/.local/share/quillon on POSIX). HistoryError when
+// the system names no data folder.
 std::string DefaultHistoryLocation();
 
 // A PostgreSQL connection string ("postgresql://..." or "postgres://...").

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "results/exact_number.h"
+#include "common/exact_number.h"
 
 namespace results {
 
@@ -30,7 +30,7 @@ std::optional<double> Decimal(const std::string& text) {
 
 double Mpe::LimitUm(double length_mm) const { return a_um + std::fabs(length_mm) / k; }
 
-std::string Mpe::Text() const { return ExactNumber(a_um) + "+L/" + ExactNumber(k); }
+std::string Mpe::Text() const { return common::ExactNumber(a_um) + "+L/" + common::ExactNumber(k); }
 
 std::optional<Mpe> ParseMpe(const std::string& text, std::string& error) {
   const std::string s = Stripped(text);

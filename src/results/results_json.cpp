@@ -97,11 +97,12 @@ constexpr std::size_t kMostPasses = 20;
 
 }  // namespace
 
-std::string ResultsJson(const Measurement& m, const Evaluation& e) {
+std::string ResultsJson(const LinearityRecord& m, const Evaluation& e) {
   json passes = json::array();
-  for (const Pass& p : m.passes) passes.push_back({{"start_face", p.start_face}, {"span", p.span}});
+  for (const PassEntry& p : m.passes)
+    passes.push_back({{"start_face", p.StartFace}, {"span", p.Span}});
   json points = json::array();
-  for (const Point& p : m.points)
+  for (const LinearityPoint& p : m.points)
     points.push_back({{"number", p.number},
                       {"face", p.face},
                       {"nominal_mm", p.nominal_mm},
@@ -164,7 +165,7 @@ std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string
     return std::nullopt;
   }
   ReadResults out;
-  Measurement& m = out.measurement;
+  LinearityRecord& m = out.measurement;
   m.quillon_version = r.Text(doc, "quillon_version");
   if (const json* machine = r.Object(doc, "machine")) {
     m.machine_key = r.Text(*machine, "key");
@@ -203,7 +204,7 @@ std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string
     for (const json& p : *points) {
       if (!p.is_object()) r.Fail("a point is not an object");
       if (!r.ok()) break;
-      Point point;
+      LinearityPoint point;
       point.number = r.Integer(p, "number", 1, 1 << 30);
       point.face = r.Integer(p, "face", 0, 50);
       point.nominal_mm = r.Number(p, "nominal_mm");
