@@ -117,15 +117,18 @@ SessionResult RunSystemSession(Session session, sim::OperatorConsole& console, s
       // Offered before the host is asked to start the agent, so that its
       // CreateObject reaches this process.
       host::ServeAgent(objects, *automation);
+    } catch (const std::exception& error) {
+      err << "quillon: " << error.what() << '\n';
+      result.exit_status = host::kExitStartFailed;
+      return result;
+    }
+    try {
       quillon::Main(program);
     } catch (const platform::ProgramEnd& end) {
       result.exit_status = end.exit_status;
-    } catch (const common::AppError& error) {
-      err << "quillon: " << error.description() << '\n';
-      result.exit_status = host::kExitStartFailed;
     }
-    automation->RevokeClasses();
   }
+  automation->RevokeClasses();
   return result;
 }
 

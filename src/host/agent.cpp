@@ -170,6 +170,7 @@ void Agent::FailPost(const std::string& description) {
 
 bool Agent::WaitForCompletion() {
   platform::Platform& platform = link_.platform();
+  platform::Tick next_check = platform.TickCount() + kHostCheckMs;
   while (state_.bPostPending) {
     // Checked before each wait too: a Terminate that came inside CommandPost
     // may have no completion following it to wake the wait.
@@ -181,9 +182,10 @@ bool Agent::WaitForCompletion() {
     }
     // A host that died leaves no completion to wait for: that is a failed
     // post.
-    if (!platform.WaitForMessages(platform.TickCount() + kHostCheckMs) && state_.bPostPending &&
-        !context->Alive()) {
-      return false;
+    platform.WaitForMessages(next_check);
+    if (state_.bPostPending && platform.TickCount() >= next_check) {
+      if (!context->Alive()) return false;
+      next_check = platform.TickCount() + kHostCheckMs;
     }
   }
   return true;

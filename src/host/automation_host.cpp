@@ -25,12 +25,42 @@ namespace {
   throw common::AppError(13, "Automation", "Type mismatch: " + what);
 }
 
-std::shared_ptr<AutoObject> Checked(std::shared_ptr<AutoObject> object, const char* prog_id) {
+template <typename Call>
+auto Raising(Call call) {
+  try {
+    return call();
+  } catch (const platform::AutomationError& e) {
+    throw common::AppError(e.number(), e.source(), e.description());
+  }
+}
+
+// Another program's object whose failures are Quillon's AppError.
+class AppErrorObject final : public AutoObject {
+ public:
+  explicit AppErrorObject(std::shared_ptr<AutoObject> object) : object_(std::move(object)) {}
+  AutoValue Call(const std::string& name, std::vector<AutoArg>& args) override {
+    return Raising([&] { return object_->Call(name, args); });
+  }
+  AutoValue Get(const std::string& name, const std::vector<AutoValue>& index) override {
+    return Raising([&] { return object_->Get(name, index); });
+  }
+  void Put(const std::string& name, const std::vector<AutoValue>& index,
+           const AutoValue& value) override {
+    Raising([&] { object_->Put(name, index, value); });
+  }
+  bool Reachable() override { return object_->Reachable(); }
+
+ private:
+  std::shared_ptr<AutoObject> object_;
+};
+
+std::shared_ptr<AutoObject> Created(platform::Automation& automation, const char* prog_id) {
+  auto object = Raising([&] { return automation.CreateObject(prog_id); });
   if (!object) {
     throw common::AppError(common::kErrCannotCreateObject, "CreateObject",
                            std::string("ActiveX component can't create object: ") + prog_id);
   }
-  return object;
+  return WithAppErrors(std::move(object));
 }
 
 class AutoHostServer final : public HostServer {
@@ -139,7 +169,16 @@ class AgentServed final : public platform::Served {
   explicit AgentServed(std::shared_ptr<Agent> agent) : agent_(std::move(agent)) {}
   const std::vector<MemberInfo>& Members() const override { return AgentMembers(); }
 
-  AutoValue Invoke(std::size_t member, InvokeKind, std::vector<AutoValue>& args) override {
+  AutoValue Invoke(std::size_t member, InvokeKind kind, std::vector<AutoValue>& args) override {
+    try {
+      return InvokeMember(member, kind, args);
+    } catch (const common::AppError& e) {
+      throw platform::AutomationError(e.number(), e.source(), e.description());
+    }
+  }
+
+ private:
+  AutoValue InvokeMember(std::size_t member, InvokeKind, std::vector<AutoValue>& args) {
     Agent& a = *agent_;
     switch (member) {
       case kAdd:
@@ -177,7 +216,6 @@ class AgentServed final : public platform::Served {
     }
   }
 
- private:
   std::shared_ptr<Agent> agent_;
 };
 
@@ -185,24 +223,27 @@ class AgentServed final : public platform::Served {
 
 void RegisterSystemHost(ObjectRegistry& objects, platform::Automation& automation) {
   objects.RegisterHostServer(kHostServerProgId, [&automation] {
-    return std::make_shared<AutoHostServer>(
-        Checked(automation.CreateObject(kHostServerProgId), kHostServerProgId));
+    return std::make_shared<AutoHostServer>(Created(automation, kHostServerProgId));
   });
   objects.RegisterDataObject(kDataObjectProgId, [&automation] {
-    return std::make_shared<AutoDataObject>(
-        Checked(automation.CreateObject(kDataObjectProgId), kDataObjectProgId));
+    return std::make_shared<AutoDataObject>(Created(automation, kDataObjectProgId));
   });
 }
 
 void ServeAgent(ObjectRegistry& objects, platform::Automation& automation) {
   automation.OfferClass({kAgentProgId, kAgentClsid, [&objects] {
-                              return AgentAutomation(objects.CreateAgent(kAgentProgId));
-                            }});
+                           return AgentAutomation(objects.CreateAgent(kAgentProgId));
+                         }});
 }
 
 std::shared_ptr<HostContext> ContextOf(std::shared_ptr<AutoObject> object) {
   if (!object) return nullptr;
-  return std::make_shared<AutoHostContext>(std::move(object));
+  return std::make_shared<AutoHostContext>(WithAppErrors(std::move(object)));
+}
+
+std::shared_ptr<AutoObject> WithAppErrors(std::shared_ptr<AutoObject> object) {
+  if (!object) return object;
+  return std::make_shared<AppErrorObject>(std::move(object));
 }
 
 std::shared_ptr<platform::Served> AgentAutomation(std::shared_ptr<Agent> agent) {

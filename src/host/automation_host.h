@@ -24,6 +24,10 @@ void RegisterSystemHost(ObjectRegistry& objects, platform::Automation& automatio
 // agent of `objects` ("Quillon.Agent" must be registered there).
 void ServeAgent(ObjectRegistry& objects, platform::Automation& automation);
 
+// `object` with its failures raised as AppError, as Quillon's own code
+// expects them.
+std::shared_ptr<platform::AutoObject> WithAppErrors(std::shared_ptr<platform::AutoObject> object);
+
 // The host context handed to Agent.Initialize by another program.
 std::shared_ptr<HostContext> ContextOf(std::shared_ptr<platform::AutoObject> object);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,6 +15,25 @@
 namespace platform {
 
 class AutoObject;
+
+// A failed automation call: the error number, source and description the
+// other side gave (or the system's reason).
+class AutomationError : public std::runtime_error {
+ public:
+  AutomationError(std::int32_t number, std::string source, std::string description)
+      : std::runtime_error(description),
+        number_(number),
+        source_(std::move(source)),
+        description_(std::move(description)) {}
+  std::int32_t number() const { return number_; }
+  const std::string& source() const { return source_; }
+  const std::string& description() const { return description_; }
+
+ private:
+  std::int32_t number_;
+  std::string source_;
+  std::string description_;
+};
 
 // Null, as a property answers when it has no value (not the same as Empty).
 struct AutoNull {
@@ -70,8 +90,8 @@ enum class InvokeKind { kCall, kGet, kPut };
 // An object of ours that other programs call by name. Its members' dispatch
 // ids are their positions in Members() counted from 1, so they never change;
 // names match without regard to letter case. A failing member raises
-// common::AppError, which the caller receives as an automation exception
-// with its description.
+// AutomationError (any other exception: number 440), which the caller
+// receives as an automation exception with its description.
 class Served {
  public:
   virtual ~Served() = default;
@@ -94,7 +114,7 @@ class Automation {
  public:
   virtual ~Automation() = default;
   // Creates another program's object by ProgID as CreateObject does;
-  // AppError 429 when the ProgID is not registered or the server fails.
+  // AutomationError 429 when the ProgID is not registered or the server fails.
   virtual std::shared_ptr<AutoObject> CreateObject(const std::string& prog_id) = 0;
   // Makes `served` reachable by other programs as an object argument.
   virtual std::shared_ptr<AutoObject> Expose(std::shared_ptr<Served> served) = 0;

@@ -7,7 +7,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "common/app_error.h"
 #include "platform/fake/fake_platform.h"
 
 namespace {
@@ -58,7 +57,7 @@ class Sample final : public platform::Served {
         }
         return cell;
       default:
-        throw common::AppError(5, "Sample.Fail", "The sample fails on purpose");
+        throw platform::AutomationError(5, "Sample.Fail", "The sample fails on purpose");
     }
   }
   double cell = 0;
@@ -80,9 +79,9 @@ TEST_F(AutomationTest, MembersAreFoundByNameInAnyCaseAndArgumentsCoerced) {
   args = {{std::string("17")}};
   EXPECT_EQ(std::get<std::int32_t>(object->Call("Count", args)), 17);
   args = {{std::int32_t{40000}}};
-  EXPECT_THROW(object->Call("Count", args), common::AppError);
+  EXPECT_THROW(object->Call("Count", args), platform::AutomationError);
   args = {};
-  EXPECT_THROW(object->Call("NoSuchMember", args), common::AppError);
+  EXPECT_THROW(object->Call("NoSuchMember", args), platform::AutomationError);
 }
 
 TEST_F(AutomationTest, ByReferenceArgumentsArrayNullAndIndexedProperties) {
@@ -110,7 +109,7 @@ TEST_F(AutomationTest, AFailingMemberIsAnExceptionWithItsDescription) {
   try {
     object->Call("Fail", none);
     ADD_FAILURE() << "no error";
-  } catch (const common::AppError& e) {
+  } catch (const platform::AutomationError& e) {
     EXPECT_EQ(e.number(), 5);
     EXPECT_EQ(e.source(), "Sample.Fail");
     EXPECT_EQ(e.description(), "The sample fails on purpose");
@@ -121,7 +120,7 @@ TEST_F(AutomationTest, AnUnregisteredProgIdCannotBeCreated) {
   try {
     automation->CreateObject("Quillon.NoSuchClass");
     ADD_FAILURE() << "created";
-  } catch (const common::AppError& e) {
+  } catch (const platform::AutomationError& e) {
     EXPECT_EQ(e.number(), 429);
     EXPECT_THAT(e.description(), ::testing::HasSubstr("Quillon.NoSuchClass is not registered"));
   }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/app_error.h"
+#include "host/automation_host.h"
 #include "host/host_link.h"
 #include "host/host_services.h"
 #include "host/language_selector.h"
@@ -156,15 +157,21 @@ int Serve(const Options& o) {
   int status = 0;
   objects.RegisterAgent(host::kAgentProgId, [&]() -> std::shared_ptr<host::Agent> {
     agent_created = true;
+    std::shared_ptr<platform::AutoObject> remote;
+    try {
+      remote = host::WithAppErrors(automation->CreateObject(host::kAgentProgId));
+    } catch (const platform::AutomationError& e) {
+      throw common::AppError(e.number(), e.source(), e.description());
+    }
     return std::make_shared<com_test::RemoteAgent>(
-        unused_link, automation->CreateObject(host::kAgentProgId),
+        unused_link, remote,
         [&](std::shared_ptr<host::HostContext> context) {
           return automation->Expose(com_test::ServeContext(context, *platform, o.faults));
         },
         [&] { terminated = true; });
   });
   automation->OfferClass({host::kHostServerProgId, kServerClsid,
-                             [&] { return com_test::ServeHostServer(simulator, o.faults); }});
+                          [&] { return com_test::ServeHostServer(simulator, o.faults); }});
   automation->OfferClass(
       {host::kDataObjectProgId, kDataClsid, [&] { return com_test::ServeDataObject(simulator); }});
 
@@ -197,8 +204,8 @@ int Serve(const Options& o) {
     }
   } catch (const platform::ProgramEnd& end) {
     status = end.exit_status;
-  } catch (const common::AppError& error) {
-    std::cerr << "quillon_test_host: " << error.description() << '\n';
+  } catch (const std::exception& error) {
+    std::cerr << "quillon_test_host: " << error.what() << '\n';
     status = 6;
   }
   automation->RevokeClasses();

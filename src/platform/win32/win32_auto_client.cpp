@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "common/app_error.h"
 #include "platform/win32/win32_automation.h"
 
 namespace platform::win32 {
@@ -118,7 +117,7 @@ class DispatchClient final : public DispatchHolder {
     const HRESULT hr = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
     SysFreeString(wide);
     if (FAILED(hr)) {
-      throw common::AppError(
+      throw AutomationError(
           438, name,
           "Object doesn't support this property or method: " + name + " (" + HresultText(hr) + ")");
     }
@@ -143,11 +142,11 @@ class DispatchClient final : public DispatchHolder {
       SysFreeString(exception.bstrDescription);
       SysFreeString(exception.bstrHelpFile);
       if (description.empty()) description = "Automation error in " + name;
-      throw common::AppError(number, source.empty() ? name : source, description);
+      throw AutomationError(number, source.empty() ? name : source, description);
     }
     if (FAILED(hr)) {
-      throw common::AppError(ErrorNumber(hr), name,
-                             "The call of " + name + " failed: " + HresultText(hr));
+      throw AutomationError(ErrorNumber(hr), name,
+                            "The call of " + name + " failed: " + HresultText(hr));
     }
     return FromVariant(result.v);
   }

@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "common/app_error.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_automation.h"
 
 namespace platform::win32 {
 
 namespace {
+
+// "ActiveX component can't create object", as the runtime numbers it.
+constexpr std::int32_t kCannotCreateObject = 429;
 
 bool SameName(const std::string& ours, const wchar_t* theirs) {
   std::size_t i = 0;
@@ -163,7 +165,7 @@ class ServedDispatch final : public ComObject<IDispatch> {
       // loop once this call has returned.
       const int status = end.exit_status;
       state_->platform->PostMessage([status] { throw ProgramEnd{status}; });
-    } catch (const common::AppError& error) {
+    } catch (const AutomationError& error) {
       FillException(exception, error.number(), error.source(), error.description());
       outcome = DISP_E_EXCEPTION;
     } catch (const std::exception& error) {
@@ -256,16 +258,16 @@ class SystemAutomation final : public Automation {
     HRESULT hr = CLSIDFromProgID(wide, &clsid);
     SysFreeString(wide);
     if (FAILED(hr)) {
-      throw common::AppError(common::kErrCannotCreateObject, "CreateObject",
-                             "ActiveX component can't create object: " + prog_id +
-                                 " is not registered on this computer");
+      throw AutomationError(kCannotCreateObject, "CreateObject",
+                            "ActiveX component can't create object: " + prog_id +
+                                " is not registered on this computer");
     }
     IDispatch* dispatch = nullptr;
     hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_INPROC_SERVER, IID_IDispatch,
                           reinterpret_cast<void**>(&dispatch));
     if (FAILED(hr) || dispatch == nullptr) {
-      throw common::AppError(
-          common::kErrCannotCreateObject, "CreateObject",
+      throw AutomationError(
+          kCannotCreateObject, "CreateObject",
           "ActiveX component can't create object: " + prog_id + ": " + HresultText(hr));
     }
     return WrapDispatch(dispatch);
@@ -281,15 +283,15 @@ class SystemAutomation final : public Automation {
     HRESULT hr = CLSIDFromString(wide, &clsid);
     SysFreeString(wide);
     if (FAILED(hr)) {
-      throw common::AppError(5, "Automation", "Not a class identifier: " + served_class.clsid);
+      throw AutomationError(5, "Automation", "Not a class identifier: " + served_class.clsid);
     }
     IClassFactory* factory = MakeClassFactory(served_class.factory, state_);
     DWORD cookie = 0;
     hr = CoRegisterClassObject(clsid, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     factory->Release();
     if (FAILED(hr)) {
-      throw common::AppError(common::kErrCannotCreateObject, "Automation",
-                             "Cannot offer " + served_class.prog_id + ": " + HresultText(hr));
+      throw AutomationError(kCannotCreateObject, "Automation",
+                            "Cannot offer " + served_class.prog_id + ": " + HresultText(hr));
     }
     cookies_.push_back(cookie);
   }

@@ -2,7 +2,6 @@
 // in the ANSI code page, as everywhere in the Windows build.
 #include <cstdio>
 
-#include "common/app_error.h"
 #include "platform/win32/win32_automation.h"
 
 namespace platform::win32 {
@@ -34,7 +33,7 @@ std::vector<std::string> FromArray(SAFEARRAY* array) {
       V_BSTR(&element.v) = b;
     }
     if (FAILED(VariantChangeType(&text.v, &element.v, VARIANT_ALPHABOOL, VT_BSTR))) {
-      throw common::AppError(13, "Automation", "Type mismatch: an array element is no text");
+      throw AutomationError(13, "Automation", "Type mismatch: an array element is no text");
     }
     lines.push_back(FromBstr(V_BSTR(&text.v)));
   }
@@ -115,8 +114,8 @@ void ToVariant(const AutoValue& value, VARIANT& out) {
     if (*object) {
       const auto* holder = dynamic_cast<const DispatchHolder*>(object->get());
       if (holder == nullptr) {
-        throw common::AppError(13, "Automation",
-                               "Type mismatch: the object cannot be passed to another program");
+        throw AutomationError(13, "Automation",
+                              "Type mismatch: the object cannot be passed to another program");
       }
       V_DISPATCH(&out) = holder->dispatch();
       V_DISPATCH(&out)->AddRef();
@@ -141,7 +140,7 @@ AutoValue FromVariant(const VARIANT& in) {
       if (unknown == nullptr) return std::shared_ptr<AutoObject>();
       IDispatch* dispatch = nullptr;
       if (FAILED(unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) {
-        throw common::AppError(13, "Automation", "Type mismatch: the object has no IDispatch");
+        throw AutomationError(13, "Automation", "Type mismatch: the object has no IDispatch");
       }
       return WrapDispatch(dispatch);
     }
@@ -165,7 +164,7 @@ AutoValue FromVariant(const VARIANT& in) {
   AutoValue out;
   if (SUCCEEDED(Coerce(v, AutoType::kDouble, out))) return out;
   if (SUCCEEDED(Coerce(v, AutoType::kString, out))) return out;
-  throw common::AppError(13, "Automation", "Type mismatch: a value of an unknown type");
+  throw AutomationError(13, "Automation", "Type mismatch: a value of an unknown type");
 }
 
 HRESULT Coerce(const VARIANT& in, AutoType type, AutoValue& out) {
@@ -174,7 +173,7 @@ HRESULT Coerce(const VARIANT& in, AutoType type, AutoValue& out) {
     case AutoType::kVariant:
       try {
         out = FromVariant(v);
-      } catch (const common::AppError&) {
+      } catch (const AutomationError&) {
         return DISP_E_TYPEMISMATCH;
       }
       return S_OK;
@@ -187,7 +186,7 @@ HRESULT Coerce(const VARIANT& in, AutoType type, AutoValue& out) {
       if (base != VT_DISPATCH && base != VT_UNKNOWN) return DISP_E_TYPEMISMATCH;
       try {
         out = FromVariant(v);
-      } catch (const common::AppError&) {
+      } catch (const AutomationError&) {
         return DISP_E_TYPEMISMATCH;
       }
       return S_OK;
@@ -196,7 +195,7 @@ HRESULT Coerce(const VARIANT& in, AutoType type, AutoValue& out) {
       if (!(V_VT(&v) & VT_ARRAY)) return DISP_E_TYPEMISMATCH;
       try {
         out = FromVariant(v);
-      } catch (const common::AppError&) {
+      } catch (const AutomationError&) {
         return DISP_E_TYPEMISMATCH;
       }
       return S_OK;
