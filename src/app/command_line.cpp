@@ -25,6 +25,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   cli.add_option("--history", cl.history);
   cli.add_option("--language", cl.language)
       ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
+  cli.add_option("--host", cl.host)->check(CLI::IsMember({"simulator", "system"}));
   cli.add_flag("--started-by-host", cl.started_by_host)->disable_flag_override();
   cli.add_flag("-h,--help", cl.help)->disable_flag_override();
   cli.add_flag("--version", cl.version)->disable_flag_override();
@@ -76,6 +77,13 @@ std::string UsageText() {
          "                      (default: Common\\HistoryDatabase, else\n"
          "                      ~/.local/share/quillon/history.db)\n"
          "  --started-by-host   the host starts Quillon itself (no StartAgent)\n"
+         "  --host simulator|system\n"
+         "                      the embedded simulator, or the measuring host registered\n"
+         "                      with Windows (default: the simulator for a simulated\n"
+         "                      machine's name or profile file, else the system's host)\n"
+         "  /RegServer [OPTIONS], /UnregServer\n"
+         "                      register Quillon.Agent for the host (Windows, as an\n"
+         "                      administrator); OPTIONS go with every start by the host\n"
          "  --help, --version\n"
          "\n"
          "Exit status: 0 orderly end, 2 failed start, 3 failure, 4 operator script\n"

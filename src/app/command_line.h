@@ -19,6 +19,7 @@ struct CommandLine {
   std::string results;  // folder of the results files; "" for the default
   std::string mpe;      // "A+L/K"; "" for the registry's or none
   std::string history;  // the history database; "" for the registry's or the default
+  std::string host;     // "simulator" or "system" forces that host; "" chooses by the key
   bool started_by_host = false;
   bool help = false;
   bool version = false;

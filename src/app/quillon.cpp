@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/automation_server.h"
 #include "app/command_line.h"
 #include "app/config_command.h"
 #include "app/history_command.h"
@@ -16,6 +17,7 @@
 #include "app/results_output.h"
 #include "app/session.h"
 #include "host/host_link.h"
+#include "platform/automation.h"
 #include "platform/console/terminal_channel.h"
 #include "platform/interrupt.h"
 #include "platform/product.h"
@@ -29,9 +31,25 @@ int Fail(const std::string& message) {
   return host::kExitStartFailed;
 }
 
-int Run(const app::CommandLine& cl) {
+// The full path of this program, as the registry names a local server.
+std::string ProgramPath(const std::string& argv0) {
+  std::string name = argv0.substr(argv0.find_last_of("\\/") + 1);
+  if (name.empty()) name = platform::kProductName;
+  if (name.find('.') == std::string::npos) name += ".exe";
+  return platform::ExecutableFolder() + "\\" + name;
+}
+
+// `embedding`: the system started Quillon for a host.
+int Run(const app::CommandLine& cl, bool embedding) {
   // Before any other thread starts: Ctrl-C ends the run at any moment.
   const auto interrupts = platform::HandleInterrupts();
+  const app::HostChoice choice =
+      app::ChooseHost(cl.host, cl.machine_key, embedding, platform::SystemHasAutomation());
+  if (choice == app::HostChoice::kSystem && (!cl.transcript.empty() || !cl.report.empty())) {
+    return Fail(
+        "--transcript and --report belong to the embedded simulator; the measuring "
+        "host keeps its own report");
+  }
   std::ifstream answers;
   std::unique_ptr<platform::TerminalChannel> terminal;
   std::unique_ptr<sim::OperatorConsole> console;
@@ -81,7 +99,10 @@ int Run(const app::CommandLine& cl) {
     session.ipp_log = &ipp_log;
   }
   session.interrupts = interrupts.get();
-  const int status = app::RunSession(std::move(session), *console, std::cerr).exit_status;
+  const int status =
+      choice == app::HostChoice::kSystem
+          ? app::RunSystemSession(std::move(session), *console, std::cerr).exit_status
+          : app::RunSession(std::move(session), *console, std::cerr).exit_status;
   if (status == platform::kExitInterrupted) std::cerr << "quillon: interrupted\n";
   return status;
 }
@@ -105,9 +126,15 @@ int main(int argc, char** argv) {
                                     *platform::OpenDefaultRegistry(),
                                     platform::ReplaceFileAtomically, std::cout, std::cerr);
     }
+    const app::ServerSwitches switches = app::TakeServerSwitches(args);
+    if (switches.register_server || switches.unregister_server) {
+      return app::RegisterQuillon(switches.unregister_server, ProgramPath(argv[0]), switches.rest,
+                                  std::cout, std::cerr);
+    }
     std::string error;
-    const auto cl = app::ParseCommandLine(args, error);
+    auto cl = app::ParseCommandLine(switches.rest, error);
     if (!cl) return Fail(error + "\n" + app::UsageText());
+    if (switches.embedding) cl->started_by_host = true;
     if (cl->help) {
       std::cout << app::UsageText();
       return 0;
@@ -117,7 +144,7 @@ int main(int argc, char** argv) {
                 << platform::kVersionMinor << '\n';
       return 0;
     }
-    return Run(*cl);
+    return Run(*cl, switches.embedding);
   } catch (const platform::ProgramEnd& end) {
     return end.exit_status;
   } catch (const std::exception& e) {

@@ -12,15 +12,20 @@
 
 namespace app {
 
-SessionResult RunSession(Session session, sim::OperatorConsole& console, std::ostream& err) {
-  SessionResult result;
+std::unique_ptr<platform::Platform> MakeSessionPlatform(Session& session,
+                                                        sim::OperatorConsole& console) {
   // An operator script answers the program's own dialogs as well.
   const auto dialogs =
       console.scripted() ? platform::DialogStyle::kConsole : platform::DialogStyle::kAuto;
-  const auto system = platform::MakeSystemPlatform(
+  return platform::MakeSystemPlatform(
       console,
       {session.machine_key, session.started_by_host, session.app_folder, dialogs, session.clock},
       std::move(session.registry));
+}
+
+SessionResult RunSession(Session session, sim::OperatorConsole& console, std::ostream& err) {
+  SessionResult result;
+  const auto system = MakeSessionPlatform(session, console);
   platform::Platform& platform = *system;
   const platform::InterruptAttachment attachment(session.interrupts, platform);
   host::ObjectRegistry objects;

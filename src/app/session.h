@@ -51,6 +51,11 @@ struct SessionResult {
   int command_errors = 0;  // commands the simulated controller refused
 };
 
+// The system's platform for a run, with the dialogs on `console`; takes the
+// session's registry.
+std::unique_ptr<platform::Platform> MakeSessionPlatform(Session& session,
+                                                        sim::OperatorConsole& console);
+
 // Runs Quillon's main sequence to its end; the operator is `console`.
 SessionResult RunSession(Session session, sim::OperatorConsole& console, std::ostream& err);
 
