@@ -108,8 +108,15 @@ std::string SimHost::ProgramInformationFile() {
 }
 
 std::optional<std::string> SimHost::MachineProperty(const std::string& name) {
-  if (!controller_ || name != "HOMECOMMAND") return std::nullopt;
-  return controller_->profile().home_command;
+  if (!controller_) return std::nullopt;
+  if (name == "HOMECOMMAND") return controller_->profile().home_command;
+  // Whether the controller's axis correction record can be written: "YES",
+  // else the reason why not.
+  if (name == "CORRECTIONWRITE") {
+    std::string why;
+    return controller_->machine().CanWriteCorrection(why) ? "YES" : why;
+  }
+  return std::nullopt;
 }
 
 std::int32_t SimHost::CommandPost(const std::vector<std::string>& lines, bool, bool& error_halt) {

@@ -164,11 +164,16 @@ TEST(IppLinkTest, TheCompensationUpdateSaysThatNothingIsWritten) {
   const LinkedRun r = RunLinked(profile, "3\nN\nY\n1.00001\n\n\n5\n");
   served.Stop();
   EXPECT_EQ(r.status, host::kExitOk) << r.errors;
-  EXPECT_EQ(r.command_errors, 1);
-  EXPECT_NE(r.screen.find("Command error in \"#>SB2, 1.00001, 1, 1\": nothing is written: the "
-                          "controller's axis correction record cannot be written over I++ DME"),
+  EXPECT_EQ(r.command_errors, 0);
+  EXPECT_NE(r.screen.find("Nothing was written: the new correction values are not in the "
+                          "controller."),
             std::string::npos)
       << r.screen;
+  EXPECT_NE(r.screen.find("nothing is written: the controller's axis correction record cannot "
+                          "be written over I++ DME"),
+            std::string::npos)
+      << r.screen;
+  EXPECT_EQ(r.screen.find("have been written"), std::string::npos) << r.screen;
   EXPECT_EQ(r.log.find("SB2"), std::string::npos) << "nothing of it goes on the wire";
 }
 

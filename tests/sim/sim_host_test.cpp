@@ -56,6 +56,7 @@ TEST_F(SimHostTest, AttachesOnAKnownMachineAndRefusesAnUnknownOne) {
   Start("");
   ASSERT_TRUE(link.gAgent);
   EXPECT_EQ(sim->MachineProperty("HOMECOMMAND"), "MN");
+  EXPECT_EQ(sim->MachineProperty("CORRECTIONWRITE"), "YES");
   EXPECT_EQ(sim->MachineProperty("OTHER"), std::nullopt);
 
   platform::FakePlatform other;
