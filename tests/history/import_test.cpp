@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "history/recording.h"
 #include "history/schema.h"
@@ -144,6 +146,25 @@ TEST_P(ImportTest, AnOlderHistoryKeepsEveryRowWhenItsSchemaIsBroughtUpToDate) {
   // Deleting a measurement still takes its rows along.
   Raw()->Execute("DELETE FROM measurements WHERE machine_model = 'B-1206'");
   EXPECT_EQ(Count("deviations"), 2 * 11);
+}
+
+// Another connection holding the history's tables costs a recording a few
+// seconds and one line, never a hang; the measurement goes in afterwards.
+TEST_P(ImportTest, ALockHeldElsewhereIsWaitedForOnlySoLong) {
+  if (GetParam() == Backend::kSqlite) GTEST_SKIP() << "SQLite waits through its busy timeout";
+  Open();
+  auto holder = Raw();
+  holder->Begin();
+  holder->Execute("LOCK TABLE measurements IN ACCESS EXCLUSIVE MODE");
+  const auto m = MakeMeasurement("cmm-7", "X", "2026-05-04T10:00:00");
+  std::ostringstream console;
+  EXPECT_FALSE(RecordMeasurement(location_, m, EvaluateWithMpe(m, ""), console));
+  const std::string line = console.str();
+  EXPECT_THAT(line, HasSubstr("lock timeout"));
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+  holder->Rollback();
+  console.str("");
+  EXPECT_TRUE(RecordMeasurement(location_, m, EvaluateWithMpe(m, ""), console)) << console.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ImportTest, ::testing::Values(Backend::kSqlite), BackendName);
