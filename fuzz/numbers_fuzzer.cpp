@@ -3,10 +3,11 @@
 // every format pattern in use and as number text.
 #include <cstring>
 
+#include "common/exact_number.h"
 #include "fuzz_input.h"
-#include "main/number_syntax.h"
 #include "sim/text_util.h"
 #include "texts/number_format.h"
+#include "texts/number_syntax.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::AsText(data, size);
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       texts::FormatField(value, pattern, ',');
     }
     texts::NumToText(value);
-    sim::FormatNumber(value);
+    common::ExactNumber(value);
   }
   return 0;
 }

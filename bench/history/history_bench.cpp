@@ -19,8 +19,8 @@ namespace {
 constexpr int kMeasurements = 10000;
 constexpr const char* kMachines[] = {"cmm-1", "cmm-2", "cmm-3", "cmm-4", "cmm-5"};
 
-results::Measurement Measurement(const std::string& machine, const std::string& axis, int n) {
-  results::Measurement m;
+quillon::LinearityRecord Measurement(const std::string& machine, const std::string& axis, int n) {
+  quillon::LinearityRecord m;
   m.quillon_version = "6.50";
   m.machine_key = machine;
   m.machine_model = "B-1206";
@@ -33,7 +33,7 @@ results::Measurement Measurement(const std::string& machine, const std::string& 
   m.passes = {{0, 25}};
   for (int i = 0; i <= 25; ++i) {
     m.certified_positions_mm.push_back(40.0 * i);
-    results::Point p;
+    quillon::LinearityPoint p;
     p.number = i + 1;
     p.face = i;
     p.nominal_mm = 40.0 * i;

@@ -32,8 +32,8 @@ std::string Root() {
          "/quillon_bench_startup_" + std::to_string(getpid());
 }
 
-results::Measurement Measurement(int n) {
-  results::Measurement m;
+quillon::LinearityRecord Measurement(int n) {
+  quillon::LinearityRecord m;
   m.measurement_id = "bench" + std::to_string(n);
   m.quillon_version = "6.50";
   m.machine_key = "demo";
@@ -48,7 +48,7 @@ results::Measurement Measurement(int n) {
   m.passes = {{0, 25}};
   for (int i = 0; i <= 25; ++i) {
     m.certified_positions_mm.push_back(40.0 * i);
-    results::Point p;
+    quillon::LinearityPoint p;
     p.number = i + 1;
     p.face = i;
     p.nominal_mm = 40.0 * i;

@@ -16,8 +16,8 @@
 
 namespace {
 
-results::Measurement LargeMeasurement() {
-  results::Measurement m;
+quillon::LinearityRecord LargeMeasurement() {
+  quillon::LinearityRecord m;
   m.machine_key = "demo";
   m.machine_model = "B-1206";
   m.date_time = "2026-12-13T14:05:09";
@@ -26,7 +26,7 @@ results::Measurement LargeMeasurement() {
   m.step_pitch_mm = 25.4;
   m.certified_positions_mm.assign(51, 0);
   for (int i = 0; i < 200; ++i) {
-    results::Point p;
+    quillon::LinearityPoint p;
     p.number = i + 1;
     p.face = i % 50;
     p.nominal_mm = 25.4 * i;
@@ -39,7 +39,7 @@ results::Measurement LargeMeasurement() {
 }
 
 void BM_WriteResultsFiles(benchmark::State& state) {
-  const results::Measurement m = LargeMeasurement();
+  const quillon::LinearityRecord m = LargeMeasurement();
   std::string error;
   const auto mpe = results::ParseMpe("2.5+L/300", error);
   const std::string folder = std::filesystem::temp_directory_path().string() + "/quillon_bench_" +

@@ -1,12 +1,9 @@
 #include "app/history_command.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 
 #include "history/date_time.h"
@@ -33,29 +30,14 @@ struct Options {
   std::vector<std::string> files;
 };
 
-// Writes `text` to `path` whole or not at all: a temporary file beside it,
-// then renamed over it.
-bool WriteWhole(const std::string& path, const std::string& text, std::ostream& err) {
-  const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.flush();
-    if (!file) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      err << "quillon history: cannot write " << path << "\n";
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    err << "quillon history: cannot write " << path << "\n";
-    return false;
-  }
-  return true;
+// Writes a file the command was asked for; false, with the reason on `err`,
+// when it could not.
+bool WriteFile(const FileWriter& write, const std::string& path, const std::string& text,
+               std::ostream& err) {
+  std::string error;
+  if (write(path, text, error)) return true;
+  err << "quillon history: " << error << "\n";
+  return false;
 }
 
 std::string Fixed(double v, int width) {
@@ -94,7 +76,8 @@ int List(history::Store& store, const history::Filter& filter, std::ostream& out
   return kOk;
 }
 
-int Trend(history::Store& store, const Options& o, std::ostream& out, std::ostream& err) {
+int Trend(history::Store& store, const Options& o, const FileWriter& write, std::ostream& out,
+          std::ostream& err) {
   const auto summaries = store.Trend(o.filter.machine, o.filter.axis);
   if (summaries.empty()) {
     err << "quillon history: no measurements of the " << o.filter.axis << " axis of machine "
@@ -105,13 +88,15 @@ int Trend(history::Store& store, const Options& o, std::ostream& out, std::ostre
   out << history::TrendTable(o.filter.machine, o.filter.axis, trend);
   bool ok = true;
   if (!o.svg.empty())
-    ok =
-        WriteWhole(o.svg, history::TrendPlotSvg(o.filter.machine, o.filter.axis, trend), err) && ok;
-  if (!o.csv.empty()) ok = WriteWhole(o.csv, history::TrendCsv(trend), err) && ok;
+    ok = WriteFile(write, o.svg, history::TrendPlotSvg(o.filter.machine, o.filter.axis, trend),
+                   err) &&
+         ok;
+  if (!o.csv.empty()) ok = WriteFile(write, o.csv, history::TrendCsv(trend), err) && ok;
   return ok ? kOk : kFailed;
 }
 
-int Show(history::Store& store, const Options& o, std::ostream& out, std::ostream& err) {
+int Show(history::Store& store, const Options& o, const FileWriter& write, std::ostream& out,
+         std::ostream& err) {
   const auto stored = store.Show(o.id);
   if (!stored) {
     err << "quillon history: no measurement " << o.id << " in " << store.Description() << "\n";
@@ -120,12 +105,13 @@ int Show(history::Store& store, const Options& o, std::ostream& out, std::ostrea
   out << "Measurement " << o.id << ", recorded " << stored->recorded_at << "\n"
       << results::EvaluationText(stored->measurement, stored->evaluation);
   bool ok = true;
-  if (!o.json.empty()) ok = WriteWhole(o.json, stored->results_json, err) && ok;
+  if (!o.json.empty()) ok = WriteFile(write, o.json, stored->results_json, err) && ok;
   if (!o.svg.empty())
-    ok = WriteWhole(o.svg, results::DeviationPlotSvg(stored->measurement, stored->evaluation),
-                    err) &&
+    ok = WriteFile(write, o.svg, results::DeviationPlotSvg(stored->measurement, stored->evaluation),
+                   err) &&
          ok;
-  if (!o.csv.empty()) ok = WriteWhole(o.csv, results::ResultsCsv(stored->measurement), err) && ok;
+  if (!o.csv.empty())
+    ok = WriteFile(write, o.csv, results::ResultsCsv(stored->measurement), err) && ok;
   return ok ? kOk : kFailed;
 }
 
@@ -165,7 +151,7 @@ int Import(history::Store& store, const std::vector<std::string>& files, std::os
 }  // namespace
 
 int RunHistoryCommand(const std::vector<std::string>& args, platform::Registry& registry,
-                      std::ostream& out, std::ostream& err) {
+                      const FileWriter& write, std::ostream& out, std::ostream& err) {
   Options o;
   CLI::App app("The calibration history: every recorded measurement per machine and axis.",
                "quillon history");
@@ -232,8 +218,8 @@ int RunHistoryCommand(const std::vector<std::string>& args, platform::Registry& 
   try {
     auto store = history::OpenStore(history::HistoryLocation(o.location, registry));
     if (list->parsed()) return List(*store, o.filter, out);
-    if (trend->parsed()) return Trend(*store, o, out, err);
-    if (show->parsed()) return Show(*store, o, out, err);
+    if (trend->parsed()) return Trend(*store, o, write, out, err);
+    if (show->parsed()) return Show(*store, o, write, out, err);
     return Import(*store, o.files, out, err);
   } catch (const history::HistoryError& e) {
     err << "quillon history: " << e.what() << "\n";

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/config_command.h"
 #include "app/history_command.h"
 #include "app/results_command.h"
 #include "app/results_output.h"
 #include "app/session.h"
-#include "config/config_command.h"
 #include "host/host_link.h"
 #include "platform/console/terminal_channel.h"
 #include "platform/product.h"
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     }
     if (!args.empty() && args[0] == "history") {
       return app::RunHistoryCommand({args.begin() + 1, args.end()},
-                                    *platform::OpenDefaultRegistry(), std::cout, std::cerr);
+                                    *platform::OpenDefaultRegistry(),
+                                    platform::ReplaceFileAtomically, std::cout, std::cerr);
     }
     std::string error;
     const auto cl = app::ParseCommandLine(args, error);

@@ -41,7 +41,7 @@ bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
 
 std::string Um(double value) { return texts::FormatNumber(value, "0.00", '.') + " um"; }
 
-void PrintEvaluation(const results::Measurement& m, const results::Evaluation& e,
+void PrintEvaluation(const quillon::LinearityRecord& m, const results::Evaluation& e,
                      std::ostream& out) {
   out << m.axis << " axis of " << m.machine_model << " (" << m.machine_key << "), " << m.date_time
       << ": " << m.points.size() << " points, " << m.run_count

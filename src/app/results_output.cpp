@@ -1,7 +1,6 @@
 #include "app/results_output.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
@@ -15,6 +14,7 @@
 #include "history/recording.h"
 #include "history/store.h"
 #include "platform/platform.h"
+#include "platform/system_platform.h"
 #include "results/evaluation.h"
 #include "results/results_files.h"
 #include "results/svg_plot.h"
@@ -35,11 +35,9 @@ std::string CommonValue(platform::Registry& registry, const std::string& name) {
 }
 
 std::string DefaultResultsFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::string(xdg) + "/quillon/results";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::string(home) + "/.local/share/quillon/results";
-  return "quillon-results";
+  const std::string folder = platform::DataFolder();
+  if (folder.empty()) return "quillon-results";
+  return (std::filesystem::path(folder) / "results").string();
 }
 
 // 128 random bits as 32 hexadecimal digits: no two measurements share one.

@@ -25,7 +25,8 @@ struct ResultsSettings {
 };
 
 // The folder: --results, else the registry value Common\ResultsDirectory,
-// else $XDG_DATA_HOME/quillon/results (~/.local/share/quillon/results).
+// else results in Quillon's data folder (platform::DataFolder;
+// ~/.local/share/quillon/results on POSIX).
 // The MPE: --mpe, else Common\LinearityMpe, else none. False with `error`
 // for a malformed MPE.
 bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,

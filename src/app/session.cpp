@@ -17,7 +17,8 @@ SessionResult RunSession(Session session, sim::OperatorConsole& console, std::os
   const auto dialogs =
       console.scripted() ? platform::DialogStyle::kConsole : platform::DialogStyle::kAuto;
   const auto system = platform::MakeSystemPlatform(
-      console, {session.machine_key, session.started_by_host, session.app_folder, dialogs},
+      console,
+      {session.machine_key, session.started_by_host, session.app_folder, dialogs, session.clock},
       std::move(session.registry));
   platform::Platform& platform = *system;
   host::ObjectRegistry objects;

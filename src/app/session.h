@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/manual_clock.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
 #include "program/linearity_record.h"
@@ -27,6 +28,9 @@ struct Session {
   std::ostream* report = nullptr;
   std::string app_folder;                        // "": the executable's folder
   std::unique_ptr<platform::Registry> registry;  // null: the system's registry
+  // Null: real time. Else the run's time, which moves at once past every
+  // pause of the program and every motion of the simulated machine.
+  platform::ManualClock* clock = nullptr;
   // After each completed measurement (its final report written).
   std::function<void(platform::Platform&, const quillon::LinearityRecord&)> measurement_completed;
   // Called when the run has ended, with the simulated machine as the run

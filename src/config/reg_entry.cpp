@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/app_error.h"
+#include "common/text.h"
 #include "platform/pe/language_table.h"
 
 namespace config {
@@ -49,26 +50,13 @@ class KeyGuard {
   RegKey key_;
 };
 
-std::string TrimBlanks(const std::string& s) {
-  std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
 // The components of a key path, upper-cased, with empty ones dropped.
 std::vector<std::string> PathNames(const std::string& path) {
   std::vector<std::string> names;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = std::min(path.find('\\', start), path.size());
-    if (end > start) names.push_back(Upper(path.substr(start, end - start)));
+    if (end > start) names.push_back(common::Upper(path.substr(start, end - start)));
     start = end + 1;
   }
   return names;
@@ -118,7 +106,7 @@ RegKey RegEntry::OpenInternal(RegKey root, const std::string& path) {
 
 void RegEntry::OpenKey(const std::string& key) {
   CloseKey();
-  std::string name = TrimBlanks(key);
+  std::string name = common::Trim(key);
   while (!name.empty() && name.back() == '\\') name.pop_back();
   std::string path = default_root_ + "\\" + name;
   current_key_ = OpenInternal(kHkeyLocalMachine, path);
@@ -199,7 +187,7 @@ void RegEntry::SetBoolean(const std::string& name, bool value) {
 bool RegEntry::GetBoolean(const std::string& name) {
   if (current_key_ == 0) return false;
   std::string text = GetString(name);
-  std::string upper = Upper(text);
+  std::string upper = common::Upper(text);
   return !(text.empty() || text == "0" || upper == "NO" || upper == "FALSE");
 }
 

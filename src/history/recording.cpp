@@ -49,7 +49,7 @@ ResultsFile ReadResultsFile(const std::string& path) {
 }
 
 Recorded RecordFile(Store& store, const std::string& path, const ResultsFile& file) {
-  const results::Measurement& m = file.read->measurement;
+  const quillon::LinearityRecord& m = file.read->measurement;
   try {
     return store.Record(m, results::Evaluate(m, file.read->mpe), file.text);
   } catch (const HistoryError& e) {
@@ -71,7 +71,7 @@ std::string HistoryLocation(const std::string& option, platform::Registry& regis
 }
 
 std::optional<std::int64_t> RecordMeasurement(const std::string& location,
-                                              const results::Measurement& m,
+                                              const quillon::LinearityRecord& m,
                                               const results::Evaluation& e, std::ostream& console,
                                               bool files_kept) {
   std::string why;
@@ -121,7 +121,7 @@ ImportReport ImportFiles(Store& store, const std::vector<std::string>& paths) {
       batch_paths.push_back(paths[i]);
     }
     for (const ResultsFile& file : files) {
-      const results::Measurement& m = file.read->measurement;
+      const quillon::LinearityRecord& m = file.read->measurement;
       entries.push_back({&m, results::Evaluate(m, file.read->mpe), file.text});
     }
     const auto outcomes = store.RecordAll(entries);

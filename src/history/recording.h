@@ -30,7 +30,7 @@ std::string HistoryLocation(const std::string& option, platform::Registry& regis
 // was recorded, or why it was not (and, with `files_kept`, that its results
 // files keep it). Never throws; nullopt when not recorded.
 std::optional<std::int64_t> RecordMeasurement(const std::string& location,
-                                              const results::Measurement& m,
+                                              const quillon::LinearityRecord& m,
                                               const results::Evaluation& e, std::ostream& console,
                                               bool files_kept = true);
 

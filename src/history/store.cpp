@@ -1,9 +1,10 @@
 #include "history/store.h"
 
-#include <cstdlib>
+#include <filesystem>
 
 #include "history/date_time.h"
 #include "history/schema.h"
+#include "platform/system_platform.h"
 
 namespace history {
 
@@ -36,7 +37,7 @@ std::vector<Summary> Summaries(const std::vector<Row>& rows) {
   return out;
 }
 
-void CheckRecordable(const results::Measurement& m, const results::Evaluation& e) {
+void CheckRecordable(const quillon::LinearityRecord& m, const results::Evaluation& e) {
   if (!IsDateTime(m.date_time))
     throw HistoryError("the measurement's date and time \"" + m.date_time +
                        "\" is not YYYY-MM-DDTHH:MM:SS");
@@ -48,7 +49,7 @@ void CheckRecordable(const results::Measurement& m, const results::Evaluation& e
 
 // What tells one measurement from every other: the identifier of its results
 // file, or for a file of an older Quillon its machine, axis and time.
-std::string Identity(const results::Measurement& m) {
+std::string Identity(const quillon::LinearityRecord& m) {
   if (!m.measurement_id.empty()) return m.measurement_id;
   return "legacy:" + m.machine_key + "|" + m.axis + "|" + m.date_time;
 }
@@ -61,7 +62,7 @@ std::string Store::Description() const { return db_->Name() + " " + db_->Where()
 
 int Store::SchemaVersion() { return SchemaVersionOf(*db_); }
 
-Recorded Store::Record(const results::Measurement& m, const results::Evaluation& e,
+Recorded Store::Record(const quillon::LinearityRecord& m, const results::Evaluation& e,
                        const std::string& results_json) {
   CheckRecordable(m, e);
   return InTransaction(*db_, [&] { return Insert(m, e, results_json); });
@@ -105,7 +106,7 @@ std::vector<Store::Outcome> Store::RecordAll(const std::vector<Entry>& entries) 
   return outcomes;
 }
 
-Recorded Store::Insert(const results::Measurement& m, const results::Evaluation& e,
+Recorded Store::Insert(const quillon::LinearityRecord& m, const results::Evaluation& e,
                        const std::string& results_json) {
   using I = std::int64_t;
   const std::string identity = Identity(m);
@@ -163,9 +164,9 @@ Recorded Store::Insert(const results::Measurement& m, const results::Evaluation&
   for (std::size_t p = 0; p < m.passes.size(); ++p)
     db_->Execute(
         "INSERT INTO passes (measurement_id, pass, start_face, span) VALUES ($1, $2, $3, $4)",
-        {id, I(p + 1), I{m.passes[p].start_face}, I{m.passes[p].span}});
+        {id, I(p + 1), I{m.passes[p].StartFace}, I{m.passes[p].Span}});
   for (std::size_t i = 0; i < m.points.size(); ++i) {
-    const results::Point& point = m.points[i];
+    const quillon::LinearityPoint& point = m.points[i];
     db_->Execute(
         "INSERT INTO points (measurement_id, ordinal, number, face, nominal_mm, mean_um) "
         "VALUES ($1, $2, $3, $4, $5, $6)",
@@ -215,7 +216,7 @@ std::optional<Stored> Store::Show(std::int64_t id) {
   const Row& r = rows[0];
   Stored s;
   s.summary = SummaryOf(r);
-  results::Measurement& m = s.measurement;
+  quillon::LinearityRecord& m = s.measurement;
   m.machine_key = s.summary.machine_key;
   m.machine_model = s.summary.machine_model;
   m.date_time = s.summary.date_time;
@@ -242,7 +243,7 @@ std::optional<Stored> Store::Show(std::int64_t id) {
   for (const Row& p : db_->Query("SELECT number, face, nominal_mm, mean_um FROM points "
                                  "WHERE measurement_id = $1 ORDER BY ordinal",
                                  {id})) {
-    results::Point point;
+    quillon::LinearityPoint point;
     point.number = static_cast<std::int32_t>(AsInt(p[0]));
     point.face = static_cast<std::int32_t>(AsInt(p[1]));
     point.nominal_mm = AsDouble(p[2]);
@@ -274,11 +275,9 @@ std::optional<Stored> Store::Show(std::int64_t id) {
 }
 
 std::string DefaultHistoryLocation() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && *data) return std::string(data) + "/quillon/history.db";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.local/share/quillon/history.db";
-  throw HistoryError("no default history: neither XDG_DATA_HOME nor HOME is set");
+  const std::string folder = platform::DataFolder();
+  if (folder.empty()) throw HistoryError("no default history: the user's data folder is unknown");
+  return (std::filesystem::path(folder) / "history.db").string();
 }
 
 }  // namespace history

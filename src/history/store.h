@@ -43,7 +43,7 @@ struct Summary {
 // One measurement whole, as recorded.
 struct Stored {
   Summary summary;
-  results::Measurement measurement;
+  quillon::LinearityRecord measurement;
   results::Evaluation evaluation;
   std::string results_json;  // the results file's text
   std::string recorded_at;   // UTC, "YYYY-MM-DDTHH:MM:SSZ"
@@ -63,11 +63,11 @@ class Store {
   std::string Description() const;
   int SchemaVersion();
 
-  Recorded Record(const results::Measurement& m, const results::Evaluation& e,
+  Recorded Record(const quillon::LinearityRecord& m, const results::Evaluation& e,
                   const std::string& results_json);
 
   struct Entry {
-    const results::Measurement* measurement;
+    const quillon::LinearityRecord* measurement;
     results::Evaluation evaluation;
     std::string results_json;
   };
@@ -86,14 +86,15 @@ class Store {
   std::optional<Stored> Show(std::int64_t id);
 
  private:
-  Recorded Insert(const results::Measurement& m, const results::Evaluation& e,
+  Recorded Insert(const quillon::LinearityRecord& m, const results::Evaluation& e,
                   const std::string& results_json);
 
   std::unique_ptr<Database> db_;
 };
 
-// The default history: $XDG_DATA_HOME/quillon/history.db, else
-// ~/.local/share/quillon/history.db. HistoryError when neither is set.
+// The default history: history.db in Quillon's data folder
+// (platform::DataFolder, ~/.local/share/quillon on POSIX). HistoryError when
+// the system names no data folder.
 std::string DefaultHistoryLocation();
 
 // Opens the history at `location`: a PostgreSQL connection string, else an

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/exact_number.h"
 #include "history/date_time.h"
 #include "results/results_csv.h"
 #include "results/svg_writer.h"
@@ -39,7 +40,7 @@ std::string CsvField(const std::string& text) {
 
 std::string CsvBand(const std::optional<Band>& band, bool outside) {
   if (!band) return ",,";
-  return results::ExactNumber(band->low) + "," + results::ExactNumber(band->high) + "," +
+  return common::ExactNumber(band->low) + "," + common::ExactNumber(band->high) + "," +
          (outside ? "1" : "0");
 }
 
@@ -185,8 +186,8 @@ std::string TrendCsv(const std::vector<TrendPoint>& trend) {
     const Summary& s = p.summary;
     out += std::to_string(s.id) + "," + CsvField(s.date_time) + "," + CsvField(s.machine_key) +
            "," + CsvField(s.machine_model) + "," + CsvField(s.axis) + "," +
-           results::ExactNumber(s.range_um) + "," + CsvBand(p.range_band, p.range_outside) + "," +
-           results::ExactNumber(s.scale_error_um_per_m) + "," +
+           common::ExactNumber(s.range_um) + "," + CsvBand(p.range_band, p.range_outside) + "," +
+           common::ExactNumber(s.scale_error_um_per_m) + "," +
            CsvBand(p.scale_band, p.scale_outside) + "," + CsvField(s.verdict) + "\r\n";
   }
   return out;

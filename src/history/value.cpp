@@ -2,8 +2,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/exact_number.h"
 #include "history/database.h"
-#include "results/exact_number.h"
 
 namespace history {
 
@@ -36,7 +36,7 @@ double AsDouble(const Value& v) {
 std::string AsText(const Value& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
   if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
-  if (const auto* d = std::get_if<double>(&v)) return results::ExactNumber(*d);
+  if (const auto* d = std::get_if<double>(&v)) return common::ExactNumber(*d);
   return "";
 }
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "common/app_error.h"
+#include "common/text.h"
 #include "host/host_link.h"
-#include "host/text_util.h"
 #include "platform/product.h"
 
 namespace host {
@@ -16,8 +16,9 @@ Agent::Agent(HostLink& link) : link_(link) {}
 void Agent::Add(const std::string& sCmd) {
   // The first blank (not a tab) ends the command word.
   const auto blank = sCmd.find(' ');
-  const std::string word = Upper(sCmd.substr(0, blank));
-  const std::string argument = blank == std::string::npos ? "" : Upper(sCmd.substr(blank + 1));
+  const std::string word = common::Upper(sCmd.substr(0, blank));
+  const std::string argument =
+      blank == std::string::npos ? "" : common::Upper(sCmd.substr(blank + 1));
 
   if (word == "HO" || word == "HOME") return AddHomeCommand();
   if (word == "ER" || word == "ERRHLT") return HandleErrorHalt(sCmd, argument);
@@ -112,7 +113,7 @@ bool Agent::Initialize(std::shared_ptr<HostContext> objContext, const std::strin
 
 void Agent::ReadPartialRunSettings() {
   const std::string file = link_.gContext->ProgramInformationFile();
-  const std::string partial = Upper(link_.ReadIniValue(file, "Skip", "PartialRun"));
+  const std::string partial = common::Upper(link_.ReadIniValue(file, "Skip", "PartialRun"));
   if (partial == "TRUE" || partial == "1") {
     state_.bPartialRun = ReadSkipFile(link_.ReadIniValue(file, "Skip", "SkipFile"));
   } else {

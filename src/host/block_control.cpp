@@ -6,9 +6,9 @@
 #include <limits>
 #include <string_view>
 
+#include "common/text.h"
 #include "host/agent.h"
 #include "host/host_link.h"
-#include "host/text_util.h"
 
 namespace host {
 namespace {
@@ -92,7 +92,7 @@ LineResult ReadSkipLine(std::istream& in, SkipLine& skip_line) {
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
     line.pop_back();
   }
-  line = Upper(line);
+  line = common::Upper(line);
   return LineResult::kLine;
 }
 

@@ -27,19 +27,24 @@ class Commands {
   std::int32_t AskInteger(const std::string& prompt);
   double AskReal(const std::string& prompt);
   std::string AskYesNo(const std::string& prompt);
+  // Part of the command set; no menu choice calls it yet, kept for the procedures that need it.
   void OperatorWait(const std::string& text);
   // "PM @" + text + "@".
   void MessageCommand(const std::string& text);
 
+  // Part of the command set; no menu choice calls it yet, kept for the procedures that need it.
   // The one-line command routines: `word` is one of the command words of
   // the three shapes (no argument; a text argument; an optional text
   // argument). An unknown word raises AppError 5.
   void SendWord(std::string_view word, const std::string& text = "");
 
+  // Part of the command set; no menu choice calls it yet, kept for the procedures that need it.
   // "~6 " + number, with a blank before a number that is not negative.
   void SendTilde6(std::int16_t number);
+  // Part of the command set; no menu choice calls it yet, kept for the procedures that need it.
   // "IM", then "SF " + text, in one post.
   void SendImAndSf(const std::string& text);
+  // Part of the command set; no menu choice calls it yet, kept for the procedures that need it.
   // Posts whatever the batch holds.
   void SendBatch();
   // Waits `seconds` whole seconds while the host's calls are delivered.

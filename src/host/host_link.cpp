@@ -2,7 +2,7 @@
 #include "host/host_link.h"
 
 #include "common/app_error.h"
-#include "host/text_util.h"
+#include "common/text.h"
 #include "platform/product.h"
 
 namespace host {
@@ -24,7 +24,7 @@ void HostLink::ConnectToHost() {
         platform_.MessageBox(box);
         EndAtOnce(kExitStartFailed);
       }
-      const std::string machine_key = TrimBlanks(command_line);
+      const std::string machine_key = common::Trim(command_line);
       auto server = objects_.CreateHostServer(kHostServerProgId);
       std::string error_text;
       const bool started = server->StartAgent(

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "common/app_error.h"
-#include "host/text_util.h"
+#include "common/text.h"
 #include "main/menu_prompt.h"
-#include "main/number_syntax.h"
 #include "program/program.h"
+#include "texts/number_syntax.h"
 
 namespace quillon {
 
@@ -77,7 +77,7 @@ T PromptNumber(Program& program, const char* routine, const std::string& prompt,
 std::optional<RangeText> FindRangeText(const std::string& prompt) {
   const auto open = prompt.find('(');
   if (open == std::string::npos) return std::nullopt;
-  const auto to = host::Upper(prompt).find(" TO ", open + 1);
+  const auto to = common::Upper(prompt).find(" TO ", open + 1);
   if (to == std::string::npos) return std::nullopt;
   const auto close = prompt.find(')', to + 5);
   if (close == std::string::npos) return std::nullopt;

@@ -3,6 +3,8 @@
 // announces, such as a range "(1 TO 10)", and echoed to the operator display
 // and the report. The mode "N" asks the operator; any other mode takes the
 // default answer as if typed and shows the prompt with ">" appended.
+// Part of the prompt family; no menu choice calls these yet, kept for the
+// procedures that need them.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "host/text_util.h"
+#include "common/text.h"
 #include "program/program.h"
 
 namespace quillon {
@@ -51,15 +51,10 @@ bool IsHorizontalLetter(char letter) { return letter == 'E' || letter == 'H'; }
 
 bool IsPrsLetter(char letter) { return letter == 'P' || letter == 'R' || letter == 'S'; }
 
-std::string TrimTrailingBlanks(const std::string& text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
 }  // namespace
 
 std::string ModelFromReply(const std::string& reply) {
-  return reply.size() < 2 ? std::string() : host::TrimBlanks(reply.substr(1));
+  return reply.size() < 2 ? std::string() : common::Trim(reply.substr(1));
 }
 
 bool IdentifyMachine(Program& program) {
@@ -96,7 +91,7 @@ bool IdentifyMachine(Program& program) {
     if (IsVerticalLetter(letter)) m.bVerticalMachine = true;
     if (IsHorizontalLetter(letter)) m.bHorizontalMachine = true;
   } else {
-    m.sMachineModel = TrimTrailingBlanks(commands.AskString(strings.GetText(kTextAskModel)));
+    m.sMachineModel = common::TrimTrailing(commands.AskString(strings.GetText(kTextAskModel)));
   }
   if (!m.bVerticalMachine && !m.bHorizontalMachine) {
     if (commands.AskYesNo(strings.GetText(kTextAskVertical)) == "Y") {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/text.h"
 #include "host/host_link.h"
-#include "host/text_util.h"
 #include "main/machine_identification.h"
 #include "main/menu_prompt.h"
 #include "platform/product.h"
@@ -11,6 +11,7 @@
 #include "procedures/bar_editor/edit_step_bar_data.h"
 #include "procedures/compensation/update_compensation.h"
 #include "procedures/probe_setup/set_up_probe_head.h"
+#include "program/dialogue.h"
 #include "program/program.h"
 
 namespace quillon {
@@ -25,8 +26,6 @@ constexpr std::int32_t kTextMenuFirst = 164146;  // five menu lines
 constexpr std::int32_t kTextMenuLast = 164150;
 constexpr std::int32_t kTextMenuPrompt = 164151;
 
-void Show(Program& program, const std::string& line) { program.commands.DisplayLine(line, 1); }
-
 [[noreturn]] void RunMenu(Program& program) {
   for (;;) {
     program.commands.SendCommand("ME");
@@ -36,7 +35,7 @@ void Show(Program& program, const std::string& line) { program.commands.DisplayL
     }
     Show(program, "");
     std::string answer;
-    const std::string choice = host::Upper(
+    const std::string choice = common::Upper(
         PromptChoice(program, program.strings.GetText(kTextMenuPrompt), answer, "1", kAskOperator));
     if (choice == "1") {
       MeasureAxisLinearity(program);

@@ -1,7 +1,7 @@
 #include "main/menu_prompt.h"
 
 #include "common/app_error.h"
-#include "host/text_util.h"
+#include "common/text.h"
 #include "main/main_sequence.h"
 #include "program/program.h"
 
@@ -27,7 +27,7 @@ std::string PromptInput(Program& program, const std::string& prompt, std::string
   for (;;) {
     const std::string typed = program.platform.InputBox(shown, title, default_answer);
     if (typed.empty()) ExitProgram(program);
-    answer = host::TrimBlanks(typed);
+    answer = common::Trim(typed);
     if (answer.size() <= kLongestAnswer) return answer;
   }
 }
@@ -62,7 +62,7 @@ std::string PromptChoice(Program& program, const std::string& prompt, std::strin
     } else {
       answer = default_answer;
     }
-    const std::string upper = host::Upper(answer);
+    const std::string upper = common::Upper(answer);
     for (const auto& choice : choices) {
       if (upper == choice) {
         EchoPrompt(program, prompt, mode, answer, false);

@@ -1,6 +1,8 @@
 // Helpers that belong with the local prompts: fixed-width number fields that
 // show "*" when a number does not fit, sine and cosine of angles in degrees,
 // and a timed pause that keeps the host's calls flowing.
+// Part of the prompt family; no menu choice calls these yet, kept for the
+// procedures that need them.
 #pragma once
 
 #include <cstdint>

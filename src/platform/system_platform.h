@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/manual_clock.h"
 #include "platform/operator_channel.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
@@ -22,6 +23,10 @@ struct SystemOptions {
   bool started_by_host = false;
   std::string app_folder;  // "" means: the folder of the running executable
   DialogStyle dialogs = DialogStyle::kAuto;
+  // Null: the system's monotonic clock. Else the platform's time is this
+  // clock, and a wait for a later tick moves it there at once instead of
+  // waiting (a test's run, whose pauses must not cost real time).
+  ManualClock* clock = nullptr;
 };
 
 // The platform, with dialogs on `channel` (see DialogStyle) and `registry`
@@ -36,6 +41,12 @@ std::unique_ptr<Registry> OpenDefaultRegistry();
 
 // The folder of the running executable, without a trailing separator.
 std::string ExecutableFolder();
+
+// The folder where Quillon keeps the user's own data (results files, the
+// calibration history), without a trailing separator: on POSIX
+// $XDG_DATA_HOME/quillon, else ~/.local/share/quillon; on Windows Quillon in
+// the user's local application data folder. "" when the system names none.
+std::string DataFolder();
 
 // Replaces a file atomically (a temporary file beside it, flushed, renamed
 // over it); what Platform::ReplaceFile does, for code without a platform

@@ -11,9 +11,10 @@
 
 namespace quillon {
 
-struct LinearityPass {
-  std::int32_t start_face = 0;
-  std::int32_t span = 0;
+// One bar position of a run: the faces StartFace to StartFace + Span.
+struct PassEntry {
+  std::int32_t StartFace = 0;
+  std::int32_t Span = 0;
 };
 
 struct LinearityPoint {
@@ -44,7 +45,7 @@ struct LinearityRecord {
   std::int32_t step_increment = 1;
   double step_pitch_mm = 0;
   std::int32_t run_count = 1;
-  std::vector<LinearityPass> passes;
+  std::vector<PassEntry> passes;
   std::vector<LinearityPoint> points;
 };
 

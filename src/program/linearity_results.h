@@ -8,13 +8,9 @@
 #include <cstdint>
 #include <string>
 
-namespace quillon {
+#include "program/linearity_record.h"
 
-// One bar position of a run: the faces StartFace to StartFace + Span.
-struct PassEntry {
-  std::int32_t StartFace = 0;
-  std::int32_t Span = 0;
-};
+namespace quillon {
 
 struct LinearityResults {
   static constexpr std::int32_t kMaxPoints = 200;  // per run

@@ -5,7 +5,7 @@
 
 namespace results {
 
-Evaluation Evaluate(const Measurement& m, const std::optional<Mpe>& mpe) {
+Evaluation Evaluate(const LinearityRecord& m, const std::optional<Mpe>& mpe) {
   Evaluation e;
   e.mpe = mpe;
   const auto& points = m.points;
@@ -13,7 +13,7 @@ Evaluation Evaluate(const Measurement& m, const std::optional<Mpe>& mpe) {
 
   double low = points[0].mean_um, high = points[0].mean_um;
   double sum_l = 0, sum_d = 0;
-  for (const Point& p : points) {
+  for (const LinearityPoint& p : points) {
     low = std::min(low, p.mean_um);
     high = std::max(high, p.mean_um);
     sum_l += p.nominal_mm;
@@ -25,20 +25,20 @@ Evaluation Evaluate(const Measurement& m, const std::optional<Mpe>& mpe) {
   const double n = static_cast<double>(points.size());
   const double mean_l = sum_l / n, mean_d = sum_d / n;
   double sxx = 0, sxy = 0;
-  for (const Point& p : points) {
+  for (const LinearityPoint& p : points) {
     sxx += (p.nominal_mm - mean_l) * (p.nominal_mm - mean_l);
     sxy += (p.nominal_mm - mean_l) * (p.mean_um - mean_d);
   }
   const double slope = sxx > 0 ? sxy / sxx : 0;  // um per mm
   e.scale_error_um_per_m = slope * 1000;
   e.intercept_um = mean_d - slope * mean_l;
-  for (const Point& p : points)
+  for (const LinearityPoint& p : points)
     e.max_residual_um =
         std::max(e.max_residual_um, std::fabs(p.mean_um - (e.intercept_um + slope * p.nominal_mm)));
 
   if (m.run_count > 1) {
     double spread = 0;
-    for (const Point& p : points) {
+    for (const LinearityPoint& p : points) {
       if (p.deviations_um.empty()) continue;
       const auto [lo, hi] = std::minmax_element(p.deviations_um.begin(), p.deviations_um.end());
       spread = std::max(spread, *hi - *lo);

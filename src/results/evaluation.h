@@ -35,7 +35,7 @@ struct Evaluation {
 
 // Evaluates `m`'s points. With fewer than two distinct nominal distances
 // the line is flat through the mean (scale error 0).
-Evaluation Evaluate(const Measurement& m, const std::optional<Mpe>& mpe);
+Evaluation Evaluate(const LinearityRecord& m, const std::optional<Mpe>& mpe);
 
 // "PASS", "FAIL", or "no MPE".
 const char* VerdictText(const Evaluation& e);

@@ -23,7 +23,7 @@ std::string Line(const std::string& label, const std::string& value) {
 
 }  // namespace
 
-std::string EvaluationText(const Measurement& m, const Evaluation& e) {
+std::string EvaluationText(const LinearityRecord& m, const Evaluation& e) {
   std::string out = m.axis + " axis of " + m.machine_model + " (" + m.machine_key + "), " +
                     m.date_time + ", " + std::to_string(m.run_count) +
                     (m.run_count == 1 ? " run, " : " runs, ") + std::to_string(m.points.size()) +
@@ -42,7 +42,7 @@ std::string EvaluationText(const Measurement& m, const Evaluation& e) {
   if (e.mpe) out += "   Limit um  Share";
   out += "\n";
   for (std::size_t i = 0; i < m.points.size(); ++i) {
-    const Point& p = m.points[i];
+    const LinearityPoint& p = m.points[i];
     char lead[32];
     std::snprintf(lead, sizeof lead, "%5d %5d", p.number, p.face);
     out += lead + Fixed(p.nominal_mm, 12);

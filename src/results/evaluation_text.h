@@ -10,6 +10,6 @@
 
 namespace results {
 
-std::string EvaluationText(const Measurement& m, const Evaluation& e);
+std::string EvaluationText(const LinearityRecord& m, const Evaluation& e);
 
 }  // namespace results

@@ -1,13 +1,13 @@
-// The completed measurement that the results files carry, under the names
-// the results code uses.
+// The completed measurement that the results files carry: the record the
+// axis measurement hands over, by its own names.
 #pragma once
 
 #include "program/linearity_record.h"
 
 namespace results {
 
-using Pass = quillon::LinearityPass;
-using Point = quillon::LinearityPoint;
-using Measurement = quillon::LinearityRecord;
+using quillon::LinearityPoint;
+using quillon::LinearityRecord;
+using quillon::PassEntry;
 
 }  // namespace results

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "results/exact_number.h"
+#include "common/exact_number.h"
 
 namespace results {
 
@@ -32,7 +32,7 @@ std::string Plain(double value) {
   char buffer[400];
   const auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  return ec == std::errc() ? std::string(buffer, end) : ExactNumber(value);
+  return ec == std::errc() ? std::string(buffer, end) : common::ExactNumber(value);
 }
 
 }  // namespace

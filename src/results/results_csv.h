@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "results/exact_number.h"
+#include "common/exact_number.h"
 #include "results/measurement.h"
 
 namespace results {
 
-std::string ResultsCsv(const Measurement& m);
+std::string ResultsCsv(const LinearityRecord& m);
 
 }  // namespace results

@@ -33,7 +33,7 @@ bool Exists(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string ResultsBaseName(const Measurement& m) {
+std::string ResultsBaseName(const LinearityRecord& m) {
   std::string stamp = m.date_time;
   for (char& c : stamp)
     if (c == 'T')
@@ -44,7 +44,7 @@ std::string ResultsBaseName(const Measurement& m) {
 }
 
 bool WriteResultsFiles(platform::Platform& platform, const std::string& folder,
-                       const Measurement& m, const Evaluation& e, WrittenFiles& written,
+                       const LinearityRecord& m, const Evaluation& e, WrittenFiles& written,
                        std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -20,13 +20,13 @@ struct WrittenFiles {
 
 // "2026-12-13_14-05-09_X_B-1206": date and time, axis, machine model, with
 // every character that does not belong in a file name replaced by "_".
-std::string ResultsBaseName(const Measurement& m);
+std::string ResultsBaseName(const LinearityRecord& m);
 
 // Creates `folder` when needed and writes the three files. False with
 // `error` (one line) when the folder or a file cannot be written; files
 // already written stay.
 bool WriteResultsFiles(platform::Platform& platform, const std::string& folder,
-                       const Measurement& m, const Evaluation& e, WrittenFiles& written,
+                       const LinearityRecord& m, const Evaluation& e, WrittenFiles& written,
                        std::string& error);
 
 }  // namespace results

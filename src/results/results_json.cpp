@@ -132,11 +132,12 @@ bool IsIdentifier(const std::string& text) {
 
 }  // namespace
 
-std::string ResultsJson(const Measurement& m, const Evaluation& e) {
+std::string ResultsJson(const LinearityRecord& m, const Evaluation& e) {
   json passes = json::array();
-  for (const Pass& p : m.passes) passes.push_back({{"start_face", p.start_face}, {"span", p.span}});
+  for (const PassEntry& p : m.passes)
+    passes.push_back({{"start_face", p.StartFace}, {"span", p.Span}});
   json points = json::array();
-  for (const Point& p : m.points)
+  for (const LinearityPoint& p : m.points)
     points.push_back({{"number", p.number},
                       {"face", p.face},
                       {"nominal_mm", p.nominal_mm},
@@ -206,7 +207,7 @@ std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string
     return std::nullopt;
   }
   ReadResults out;
-  Measurement& m = out.measurement;
+  LinearityRecord& m = out.measurement;
   if (doc.contains("measurement_id")) {
     m.measurement_id = r.Text(doc, "measurement_id");
     if (r.ok() && !IsIdentifier(m.measurement_id))
@@ -250,7 +251,7 @@ std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string
     for (const json& p : *points) {
       if (!p.is_object()) r.Fail("a point is not an object");
       if (!r.ok()) break;
-      Point point;
+      LinearityPoint point;
       point.number = r.Integer(p, "number", 1, 1 << 30);
       point.face = r.Integer(p, "face", 0, 50);
       point.nominal_mm = r.Number(p, "nominal_mm");

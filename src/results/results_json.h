@@ -15,13 +15,13 @@ inline constexpr char kFormatName[] = "quillon-linearity";
 inline constexpr int kFormatVersion = 1;
 
 // The whole file's text: the measurement and its evaluation.
-std::string ResultsJson(const Measurement& m, const Evaluation& e);
+std::string ResultsJson(const LinearityRecord& m, const Evaluation& e);
 
 // A results file read back: the measurement and the MPE it was evaluated
 // with. nullopt with `error` for text that is not JSON, another format or
 // version, or a field missing or of the wrong kind.
 struct ReadResults {
-  Measurement measurement;
+  LinearityRecord measurement;
   std::optional<Mpe> mpe;
 };
 std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string& error);

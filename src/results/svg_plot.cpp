@@ -38,11 +38,11 @@ std::string Marker(int run, double x, double y, const char* colour) {
 
 }  // namespace
 
-std::string VerdictLine(const Measurement& m, const Evaluation& e) {
+std::string VerdictLine(const LinearityRecord& m, const Evaluation& e) {
   if (!e.mpe) return "no MPE set: no verdict";
   std::string line = std::string(e.pass ? "PASS" : "FAIL");
   if (e.worst_point >= 0) {
-    const Point& worst = m.points[static_cast<std::size_t>(e.worst_point)];
+    const LinearityPoint& worst = m.points[static_cast<std::size_t>(e.worst_point)];
     line +=
         ": worst point " + std::to_string(worst.number) + " (face " + std::to_string(worst.face) +
         ") at " +
@@ -52,7 +52,7 @@ std::string VerdictLine(const Measurement& m, const Evaluation& e) {
   return line;
 }
 
-std::string DeviationPlotSvg(const Measurement& m, const Evaluation& e) {
+std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
   // The report's units: mm and um, or inch and micro-inch.
   const double length_factor = m.metric_units ? 1 : 1 / 25.4;
   const double deviation_factor = m.metric_units ? 1 : 1 / 0.0254;
@@ -61,7 +61,7 @@ std::string DeviationPlotSvg(const Measurement& m, const Evaluation& e) {
 
   double x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0;
   auto limit = [&](double nominal) { return e.mpe ? e.mpe->LimitUm(nominal) : 0.0; };
-  for (const Point& p : m.points) {
+  for (const LinearityPoint& p : m.points) {
     x_lo = std::min(x_lo, p.nominal_mm * length_factor);
     x_hi = std::max(x_hi, p.nominal_mm * length_factor);
     std::vector<double> ys = p.deviations_um;
@@ -119,7 +119,7 @@ std::string DeviationPlotSvg(const Measurement& m, const Evaluation& e) {
   // The MPE envelope, the least-squares line, the mean, the runs.
   if (e.mpe && !m.points.empty()) {
     std::vector<std::pair<double, double>> upper, lower;
-    for (const Point& p : m.points) {
+    for (const LinearityPoint& p : m.points) {
       upper.emplace_back(px(p.nominal_mm), py(limit(p.nominal_mm)));
       lower.emplace_back(px(p.nominal_mm), py(-limit(p.nominal_mm)));
     }
@@ -132,11 +132,11 @@ std::string DeviationPlotSvg(const Measurement& m, const Evaluation& e) {
     svg += Polyline({{px(first), py(line(first))}, {px(last), py(line(last))}},
                     "stroke=\"#6e40c9\" stroke-width=\"1.5\" stroke-dasharray=\"3 3\"");
     std::vector<std::pair<double, double>> mean;
-    for (const Point& p : m.points) mean.emplace_back(px(p.nominal_mm), py(p.mean_um));
+    for (const LinearityPoint& p : m.points) mean.emplace_back(px(p.nominal_mm), py(p.mean_um));
     svg += Polyline(mean, "stroke=\"#222222\" stroke-width=\"2\"");
   }
   for (int r = 0; r < m.run_count; ++r)
-    for (const Point& p : m.points)
+    for (const LinearityPoint& p : m.points)
       if (static_cast<std::size_t>(r) < p.deviations_um.size())
         svg += Marker(r, px(p.nominal_mm), py(p.deviations_um[r]), kRunColours[r % 3]);
 

@@ -11,10 +11,10 @@
 
 namespace results {
 
-std::string DeviationPlotSvg(const Measurement& m, const Evaluation& e);
+std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e);
 
 // The verdict line shown in the plot and on Quillon's console, e.g.
 // "PASS: worst point 7 at 63.2 % of the MPE 2.5+L/300".
-std::string VerdictLine(const Measurement& m, const Evaluation& e);
+std::string VerdictLine(const LinearityRecord& m, const Evaluation& e);
 
 }  // namespace results

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/exact_number.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -267,7 +268,7 @@ void Controller::MoveTo(Vec3 target, const std::string& command) {
     const auto& a = profile_.axes[axis];
     if (target[axis] < a.min_mm || target[axis] > a.max_mm)
       Refuse(std::string("target outside the travel of ") + static_cast<char>('X' + axis) + " (" +
-             FormatNumber(target[axis]) + " mm)");
+             common::ExactNumber(target[axis]) + " mm)");
   }
   if (const auto body = bar_.Obstruction(probe_, target, radius_))
     Refuse("collision: " + command + " passes through " + *body);
@@ -313,7 +314,7 @@ void Controller::Tc(const std::string& a) {
   const Vec3 end = contact ? contact->centre : probe_ + std::fabs(distance) * direction;
   if (const auto body = bar_.Obstruction(probe_, end, radius_))
     Refuse("collision: " + command + " passes through " + *body);
-  if (!contact) Refuse("no surface within " + FormatNumber(std::fabs(distance)) + " mm");
+  if (!contact) Refuse("no surface within " + common::ExactNumber(std::fabs(distance)) + " mm");
   MoveTo(contact->centre, command);
   machine_ms_ += profile_.touch_time_ms - profile_.move_time_ms;
   TakePoint(contact->centre);
@@ -347,7 +348,7 @@ bool Controller::MoveBar(int face, int to, std::string& done, std::string& why) 
     return false;
   }
   bar_.Shift(along);
-  done = "The bar is moved " + FormatNumber(std::round(along * 1e4) / 1e4) +
+  done = "The bar is moved " + common::ExactNumber(std::round(along * 1e4) / 1e4) +
          " mm along its length: face " + std::to_string(face) + " stands where face " +
          std::to_string(to) + " stood.";
   return true;
@@ -557,8 +558,8 @@ void Controller::Cf(const std::string& a) {
 void Controller::Calibrate(const std::string& diameter) {
   const double d = Number(diameter, "a sphere diameter");
   if (std::fabs(d - profile_.sphere_diameter) > 0.0005)
-    Refuse("the reference sphere measures " + FormatNumber(profile_.sphere_diameter) + " mm, not " +
-           diameter);
+    Refuse("the reference sphere measures " + common::ExactNumber(profile_.sphere_diameter) +
+           " mm, not " + diameter);
   ++calibrations_;
 }
 

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
+
 namespace sim {
 
-std::string Trim(const std::string& s);
-std::string Upper(std::string s);
+// The text without the white space around it (blanks, tabs, line ends).
+inline std::string Trim(const std::string& s) { return common::Trim(s, common::kWhiteSpace); }
+using common::Upper;
 // Splits at every `separator`; pieces are not trimmed.
 std::vector<std::string> Split(const std::string& s, char separator);
 // A decimal number that fills the whole text (blanks around it allowed), with
@@ -16,7 +19,5 @@ std::vector<std::string> Split(const std::string& s, char separator);
 std::optional<double> ParseNumber(const std::string& s);
 // An optionally signed whole number that fills the whole text.
 std::optional<long long> ParseInteger(const std::string& s);
-// The shortest text that reads back as `value` ("12.5", "-0.25").
-std::string FormatNumber(double value);
 
 }  // namespace sim

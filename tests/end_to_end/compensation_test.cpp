@@ -81,10 +81,13 @@ std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
 }
 
 TEST(CompensationEndToEnd, AWriteOnAMotorDrivenQvxMachineWithTheOptionAndTheRecordReadBack) {
+  // The one run in real time: it shows that the wait costs no CPU.
   const Outcome o = RunQuillon(
-      "demo", "3\nN\nY\n1.0000125\n.9999873\n\n3\nN\nN\n5\n", false, [](sim::SimHost& host) {
+      "demo", "3\nN\nY\n1.0000125\n.9999873\n\n3\nN\nN\n5\n", false,
+      [](sim::SimHost& host) {
         EXPECT_EQ(host.controller()->correction_record(), "> 1.0000125, .9999873, 1");
-      });
+      },
+      1033, e2e::Time::kReal);
   EXPECT_EQ(o.status, host::kExitOk) << o.errors;
   EXPECT_EQ(o.command_errors, 0);
   const std::string write = "#>SB2, 1.0000125, .9999873, 1";

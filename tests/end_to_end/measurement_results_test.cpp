@@ -11,6 +11,7 @@
 
 #include "app/results_output.h"
 #include "app/session.h"
+#include "example_script.h"
 #include "platform/hive/hive_registry.h"
 #include "results/results_json.h"
 #include "sim/operator_console.h"
@@ -36,10 +37,7 @@ std::vector<std::vector<double>> FinalTable(const std::string& report) {
 }
 
 TEST(MeasurementResultsTest, TheRecordCarriesTheReportsPointsAndItsFilesReadBack) {
-  std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/examples/measure.answers");
-  std::stringstream script_text;
-  script_text << in.rdbuf();
-  std::istringstream script(script_text.str());
+  std::istringstream script(e2e::ExampleScript("measure.answers"));
   std::ostringstream screen, errors, report, console;
   sim::OperatorConsole operator_console(script, "measure.answers", screen, errors);
 
@@ -58,6 +56,8 @@ TEST(MeasurementResultsTest, TheRecordCarriesTheReportsPointsAndItsFilesReadBack
   session.report = &report;
   session.app_folder = QUILLON_BIN_DIR;
   session.registry = std::make_unique<platform::HiveRegistry>("");
+  platform::ManualClock clock;  // the machine's motions take no real time
+  session.clock = &clock;
   session.measurement_completed = [&](platform::Platform& platform,
                                       const quillon::LinearityRecord& record) {
     records.push_back(record);

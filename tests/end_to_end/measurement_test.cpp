@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "example_script.h"
 #include "host/host_link.h"
 #include "platform/hive/hive_registry.h"
 #include "program/step_bar_file.h"
@@ -152,6 +153,8 @@ Outcome RunOn(const std::string& key, const std::string& answers) {
   session.report = &report;
   session.app_folder = QUILLON_BIN_DIR;
   session.registry = std::make_unique<platform::HiveRegistry>("");
+  platform::ManualClock clock;  // the machine's motions take no real time
+  session.clock = &clock;
   const app::SessionResult result = app::RunSession(std::move(session), console, errors);
   Outcome o{result.exit_status, result.command_errors, screen.str(), errors.str(), {}};
   std::istringstream lines(report.str());
@@ -369,10 +372,7 @@ TEST(MeasurementTest, BadAnswersAreAskedAgainOrRefusedWithAMessage) {
 namespace {
 
 TEST(MeasurementTest, TheExampleScriptMeasuresTheDemoMachine) {
-  std::ifstream in(std::string(QUILLON_SOURCE_DIR) + "/examples/measure.answers");
-  std::stringstream script;
-  script << in.rdbuf();
-  const Outcome out = RunOn("demo", script.str());
+  const Outcome out = RunOn("demo", e2e::ExampleScript("measure.answers"));
   ASSERT_EQ(out.status, host::kExitOk) << out.errors << out.screen;
   EXPECT_EQ(out.command_errors, 0) << out.screen;
   EXPECT_EQ(Table(out.report).size(), 13u) << out.screen;  // two bar positions

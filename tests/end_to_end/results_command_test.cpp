@@ -16,8 +16,8 @@
 namespace app {
 namespace {
 
-results::Measurement SmallMeasurement() {
-  results::Measurement m;
+quillon::LinearityRecord SmallMeasurement() {
+  quillon::LinearityRecord m;
   m.machine_key = "demo";
   m.machine_model = "B-1206";
   m.date_time = "2026-12-13T10:00:00";
@@ -59,7 +59,7 @@ CommandRun RunWith(std::vector<std::string> args, const std::string& file_text) 
 }
 
 TEST(ResultsCommandTest, EvaluatesAgainWithAnotherMpeAndWritesPlotAndCsv) {
-  const results::Measurement m = SmallMeasurement();
+  const quillon::LinearityRecord m = SmallMeasurement();
   const std::string file = results::ResultsJson(m, results::Evaluate(m, std::nullopt));
   CommandRun run = RunWith({"FILE"}, file);
   EXPECT_EQ(run.status, 0) << run.err;

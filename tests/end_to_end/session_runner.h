@@ -1,6 +1,8 @@
 // Runs Quillon's whole session on the simulator with an operator script and
 // gathers what it left: every posted batch (with the process CPU time and
-// the wall time at which it was posted), the report, the screen.
+// the wall time at which it was posted), the report, the screen. A run takes
+// no real time for the program's pauses and the machine's motions unless it
+// asks for real time.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -86,10 +88,13 @@ class TimedText : public std::streambuf {
   }
 };
 
+// How time passes in a run: at once on a manual clock, or as on the system.
+enum class Time { kVirtual, kReal };
+
 inline Outcome RunQuillon(const std::string& key, const std::string& answers,
                           bool started_by_host = false,
                           std::function<void(sim::SimHost&)> on_end = nullptr,
-                          std::int32_t language = 1033) {
+                          std::int32_t language = 1033, Time time = Time::kVirtual) {
   std::istringstream script(answers);
   std::ostringstream screen, errors, report;
   TimedText timed;
@@ -104,6 +109,8 @@ inline Outcome RunQuillon(const std::string& key, const std::string& answers,
   session.app_folder = QUILLON_BIN_DIR;
   session.registry = std::make_unique<platform::HiveRegistry>("");
   session.on_end = std::move(on_end);
+  platform::ManualClock clock;
+  if (time == Time::kVirtual) session.clock = &clock;
   const app::SessionResult result = app::RunSession(std::move(session), console, errors);
 
   Outcome o;

@@ -14,6 +14,7 @@
 #include "config/reg_entry.h"
 #include "history_fixture.h"
 #include "platform/hive/hive_registry.h"
+#include "platform/system_platform.h"
 #include "results/results_json.h"
 
 namespace history::testing {
@@ -47,11 +48,12 @@ class HistoryCommandTest : public ::testing::Test {
 
   Result Run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    const int status = app::RunHistoryCommand(args, registry_, out, err);
+    const int status =
+        app::RunHistoryCommand(args, registry_, platform::ReplaceFileAtomically, out, err);
     return {status, out.str(), err.str()};
   }
 
-  std::string WriteResults(const std::string& name, const results::Measurement& m) {
+  std::string WriteResults(const std::string& name, const quillon::LinearityRecord& m) {
     const std::string path = folder_ + name;
     std::ofstream(path) << results::ResultsJson(m, EvaluateWithMpe(m, "1+L/300"));
     return path;

@@ -8,10 +8,10 @@
 
 namespace history::testing {
 
-results::Measurement MakeMeasurement(const std::string& machine, const std::string& axis,
-                                     const std::string& date_time, double scale_um_per_m,
-                                     double bump_um, int runs) {
-  results::Measurement m;
+quillon::LinearityRecord MakeMeasurement(const std::string& machine, const std::string& axis,
+                                         const std::string& date_time, double scale_um_per_m,
+                                         double bump_um, int runs) {
+  quillon::LinearityRecord m;
   m.quillon_version = "6.50";
   m.machine_key = machine;
   m.machine_model = "B-1206 \"QVX\", lab 3";
@@ -30,7 +30,7 @@ results::Measurement MakeMeasurement(const std::string& machine, const std::stri
   for (int f = 0; f <= 10; ++f) m.certified_positions_mm.push_back(40.0 * f + f * 0.00013);
   m.passes.push_back({0, 10});
   for (int i = 0; i <= 10; ++i) {
-    results::Point p;
+    quillon::LinearityPoint p;
     p.number = i + 1;
     p.face = i;
     p.nominal_mm = m.certified_positions_mm[static_cast<std::size_t>(i)];
@@ -46,7 +46,7 @@ results::Measurement MakeMeasurement(const std::string& machine, const std::stri
   return m;
 }
 
-results::Evaluation EvaluateWithMpe(const results::Measurement& m, const std::string& mpe) {
+results::Evaluation EvaluateWithMpe(const quillon::LinearityRecord& m, const std::string& mpe) {
   std::string error;
   return results::Evaluate(m, mpe.empty() ? std::nullopt : results::ParseMpe(mpe, error));
 }

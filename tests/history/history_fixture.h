@@ -17,10 +17,10 @@ namespace history::testing {
 
 // A measurement of `axis` on `machine` at `date_time` whose points carry a
 // scale error of `scale_um_per_m` and a bump of `bump_um` in the middle.
-results::Measurement MakeMeasurement(const std::string& machine, const std::string& axis,
-                                     const std::string& date_time, double scale_um_per_m = 1.5,
-                                     double bump_um = 0.4, int runs = 2);
-results::Evaluation EvaluateWithMpe(const results::Measurement& m, const std::string& mpe);
+quillon::LinearityRecord MakeMeasurement(const std::string& machine, const std::string& axis,
+                                         const std::string& date_time, double scale_um_per_m = 1.5,
+                                         double bump_um = 0.4, int runs = 2);
+results::Evaluation EvaluateWithMpe(const quillon::LinearityRecord& m, const std::string& mpe);
 
 enum class Backend { kSqlite, kPostgres };
 

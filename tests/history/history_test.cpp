@@ -22,7 +22,7 @@
 namespace history::testing {
 namespace {
 
-void ExpectSameMeasurement(const results::Measurement& a, const results::Measurement& b) {
+void ExpectSameMeasurement(const quillon::LinearityRecord& a, const quillon::LinearityRecord& b) {
   EXPECT_EQ(a.quillon_version, b.quillon_version);
   EXPECT_EQ(a.machine_key, b.machine_key);
   EXPECT_EQ(a.machine_model, b.machine_model);
@@ -41,8 +41,8 @@ void ExpectSameMeasurement(const results::Measurement& a, const results::Measure
   EXPECT_EQ(a.run_count, b.run_count);
   ASSERT_EQ(a.passes.size(), b.passes.size());
   for (std::size_t i = 0; i < a.passes.size(); ++i) {
-    EXPECT_EQ(a.passes[i].start_face, b.passes[i].start_face);
-    EXPECT_EQ(a.passes[i].span, b.passes[i].span);
+    EXPECT_EQ(a.passes[i].StartFace, b.passes[i].StartFace);
+    EXPECT_EQ(a.passes[i].Span, b.passes[i].Span);
   }
   ASSERT_EQ(a.points.size(), b.points.size());
   for (std::size_t i = 0; i < a.points.size(); ++i) {

@@ -36,7 +36,7 @@ class ImportTest : public HistoryTest {
     std::ofstream(folder_ + name, std::ios::binary) << text;
     return folder_ + name;
   }
-  std::string Write(const std::string& name, const results::Measurement& m,
+  std::string Write(const std::string& name, const quillon::LinearityRecord& m,
                     const std::string& mpe = "") {
     return Write(name, results::ResultsJson(m, EvaluateWithMpe(m, mpe)));
   }

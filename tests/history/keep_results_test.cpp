@@ -38,7 +38,7 @@ class KeepResultsTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  std::string Keep(const results::Measurement& m) {
+  std::string Keep(const quillon::LinearityRecord& m) {
     std::ostringstream console;
     app::KeepResults(platform_, settings_, m, console);
     return console.str();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -110,6 +111,18 @@ TEST(SystemPlatformTest, KnowsItsOwnFolder) {
   Terminal t("");
   EXPECT_EQ(t.platform.AppFolder(), "/opt/quillon");
   EXPECT_FALSE(ExecutableFolder().empty());
+}
+
+// Results files and the history live in a folder of Quillon's own inside the
+// user's data folder (the XDG rule itself is checked with the history's
+// default location).
+TEST(SystemPlatformTest, KeepsTheUsersDataInAFolderOfItsOwn) {
+  const std::filesystem::path folder = DataFolder();
+  ASSERT_FALSE(folder.empty());
+  std::string name = folder.filename().string();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(name, "quillon") << folder;
+  EXPECT_TRUE(folder.has_parent_path()) << folder;
 }
 
 }  // namespace

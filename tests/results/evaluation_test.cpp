@@ -11,11 +11,11 @@ namespace results {
 namespace {
 
 // Points every 100 mm with the mean deviation `f(L)` in every run.
-Measurement Linear(int count, double (*f)(double), int runs = 1) {
-  Measurement m;
+LinearityRecord Linear(int count, double (*f)(double), int runs = 1) {
+  LinearityRecord m;
   m.run_count = runs;
   for (int i = 0; i < count; ++i) {
-    Point p;
+    LinearityPoint p;
     p.number = i + 1;
     p.face = 4 * i;
     p.nominal_mm = 100.0 * i;
@@ -50,7 +50,7 @@ TEST(EvaluationTest, HandComputedCases) {
 }
 
 TEST(EvaluationTest, RepeatabilityIsTheLargestSpreadAtOnePoint) {
-  Measurement m = Linear(
+  LinearityRecord m = Linear(
       3, [](double) { return 0.0; }, 3);
   m.points[1].deviations_um = {1.0, -0.5, 0.25};
   m.points[2].deviations_um = {2.0, 2.5, 2.25};
@@ -64,7 +64,7 @@ TEST(EvaluationTest, MpeVerdictAndWorstPoint) {
   const auto mpe = ParseMpe("2.5+L/300", error);
   ASSERT_TRUE(mpe) << error;
   // Limits at 0, 300, 600 mm: 2.5, 3.5, 4.5 um.
-  Measurement m = Linear(3, [](double) { return 0.0; });
+  LinearityRecord m = Linear(3, [](double) { return 0.0; });
   for (auto& p : m.points) p.nominal_mm *= 3;
   m.points[0].mean_um = 1.0;   // 40 %
   m.points[1].mean_um = -2.8;  // 80 %

@@ -36,8 +36,8 @@ std::string TempFolder(const std::string& name) {
   return path;
 }
 
-Measurement TwoRuns() {
-  Measurement m;
+LinearityRecord TwoRuns() {
+  LinearityRecord m;
   m.quillon_version = "6.50";
   m.machine_key = "demo";
   m.machine_model = "B-1206 <QVX> & co";
@@ -56,7 +56,7 @@ Measurement TwoRuns() {
   m.run_count = 2;
   m.passes = {{0, 18}, {0, 18}};
   for (int i = 0; i < 19; ++i) {
-    Point p;
+    LinearityPoint p;
     p.number = i + 1;
     p.face = (2 * i) % 20;
     p.nominal_mm = 50.8 * i + 0.1 / 3;
@@ -68,13 +68,13 @@ Measurement TwoRuns() {
 }
 
 TEST(ResultsFilesTest, JsonAndCsvReadBackToTheSameNumbers) {
-  const Measurement m = TwoRuns();
+  const LinearityRecord m = TwoRuns();
   std::string error;
   const auto mpe = ParseMpe("2.5+L/300", error);
   const Evaluation e = Evaluate(m, mpe);
   const auto read = ParseResultsJson(ResultsJson(m, e), error);
   ASSERT_TRUE(read) << error;
-  const Measurement& r = read->measurement;
+  const LinearityRecord& r = read->measurement;
   EXPECT_EQ(r.machine_model, m.machine_model);
   EXPECT_EQ(r.data_file, m.data_file);
   EXPECT_EQ(r.header_entry_b, m.header_entry_b);
@@ -97,7 +97,7 @@ TEST(ResultsFilesTest, JsonAndCsvReadBackToTheSameNumbers) {
   std::string line;
   std::getline(csv, line);
   EXPECT_EQ(line, "point,face,nominal_mm,run_1_um,run_2_um,mean_um\r");
-  for (const Point& p : m.points) {
+  for (const LinearityPoint& p : m.points) {
     ASSERT_TRUE(std::getline(csv, line));
     ASSERT_EQ(line.back(), '\r');
     line.pop_back();
@@ -204,7 +204,7 @@ int NonWhitePixels(const std::string& png) {
 TEST(ResultsFilesTest, ThreeFilesUnderFreshNamesAndAPlotThatRenders) {
   platform::FakePlatform platform;
   const std::string folder = TempFolder("results");
-  const Measurement m = TwoRuns();
+  const LinearityRecord m = TwoRuns();
   std::string error;
   const Evaluation e = Evaluate(m, ParseMpe("2.5+L/300", error));
   WrittenFiles first, second;
@@ -242,11 +242,11 @@ TEST(ResultsFilesTest, WritersInTheSameSecondNeverShareOrOverwriteFiles) {
   constexpr int kWriters = 6, kRounds = 4;
   std::string error;
   const auto mpe = ParseMpe("2.5+L/300", error);
-  std::vector<Measurement> measurements;
+  std::vector<LinearityRecord> measurements;
   for (int i = 0; i < kWriters * kRounds; ++i) {
-    Measurement m = TwoRuns();
+    LinearityRecord m = TwoRuns();
     m.header_entry_a = "writer " + std::to_string(i);
-    for (Point& p : m.points) p.deviations_um[0] += i;
+    for (LinearityPoint& p : m.points) p.deviations_um[0] += i;
     measurements.push_back(m);
   }
   for (int round = 0; round < kRounds; ++round) {
@@ -270,7 +270,7 @@ TEST(ResultsFilesTest, WritersInTheSameSecondNeverShareOrOverwriteFiles) {
     const auto read = ParseResultsJson(ReadText(entry.path().string()), why);
     ASSERT_TRUE(read) << why;
     const int i = std::stoi(read->measurement.header_entry_a.substr(7));
-    const Measurement& m = measurements[static_cast<std::size_t>(i)];
+    const LinearityRecord& m = measurements[static_cast<std::size_t>(i)];
     auto stem = entry.path();
     // Compared whole, reported short: a mixed pair names the stem.
     EXPECT_TRUE(ReadText(stem.replace_extension(".csv").string()) == ResultsCsv(m)) << stem;

@@ -22,6 +22,7 @@ PosixPlatform::PosixPlatform(OperatorChannel& channel, PosixOptions options)
 PosixPlatform::~PosixPlatform() = default;
 
 Tick PosixPlatform::TickCount() {
+  if (options_.clock) return options_.clock->Now();
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -50,7 +51,9 @@ bool PosixPlatform::WaitForMessages(std::optional<Tick> deadline) {
     if (deadline && now >= *deadline) return false;
     if (wake && *wake <= now) continue;  // became due meanwhile
     const auto changed = [&] { return queue_.posts() != seen; };
-    if (wake) {
+    if (wake && options_.clock) {
+      options_.clock->AdvanceTo(*wake);  // a manual clock: the time passes at once
+    } else if (wake) {
       changed_.wait_for(lock, std::chrono::milliseconds(*wake - now), changed);
     } else {
       changed_.wait(lock, changed);

@@ -40,6 +40,12 @@ bool Win32Platform::WaitForMessages(std::optional<Tick> deadline) {
     DWORD timeout = INFINITE;
     if (wake) {
       if (*wake <= now) continue;  // became due meanwhile
+      if (options_.clock) {
+        // On a manual clock the time to the wake passes at once.
+        DispatchWindowMessages();
+        options_.clock->AdvanceTo(*wake);
+        continue;
+      }
       timeout = static_cast<DWORD>(std::min<Tick>(*wake - now, INFINITE - 1));
     }
     // A post made since the queue was looked at has set the event, so the

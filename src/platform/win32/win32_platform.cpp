@@ -18,7 +18,10 @@ Win32Platform::~Win32Platform() {
   if (wake_event_ != nullptr) CloseHandle(wake_event_);
 }
 
-Tick Win32Platform::TickCount() { return static_cast<Tick>(GetTickCount64()); }
+Tick Win32Platform::TickCount() {
+  if (options_.clock) return options_.clock->Now();
+  return static_cast<Tick>(GetTickCount64());
+}
 
 std::string Win32Platform::ReadProfileString(const std::string& file, const std::string& section,
                                              const std::string& key,

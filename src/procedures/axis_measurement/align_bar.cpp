@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "procedures/axis_measurement/measurement.h"
+#include "procedures/axis_measurement/measurement_state.h"
 #include "procedures/axis_measurement/measurement_texts.h"
 #include "program/program.h"
 #include "texts/number_format.h"
@@ -29,7 +29,7 @@ void TakeOperatorLine(Program& program, const BarOrientation& o) {
   Show(program, "");
 }
 
-void TakePlanePoints(Program& program, const Measurement& m) {
+void TakePlanePoints(Program& program, const MeasurementState& m) {
   host::Commands& c = program.commands;
   const BarOrientation& o = m.orientation;
   const std::string& axis = m.setup.MeasureAxis;
@@ -61,7 +61,7 @@ void TakePlanePoints(Program& program, const Measurement& m) {
   }
 }
 
-void TakeLinePoints(Program& program, const Measurement& m) {
+void TakeLinePoints(Program& program, const MeasurementState& m) {
   host::Commands& c = program.commands;
   const BarOrientation& o = m.orientation;
   for (std::int32_t i = 1; i <= program.step_bar.LinePointCount; ++i) {
@@ -81,7 +81,7 @@ void TakeLinePoints(Program& program, const Measurement& m) {
 
 }  // namespace
 
-void AlignBar(Program& program, const Measurement& m, std::int32_t start_face) {
+void AlignBar(Program& program, const MeasurementState& m, std::int32_t start_face) {
   host::Commands& c = program.commands;
   const BarOrientation& o = m.orientation;
   const StepBarData& bar = program.step_bar;

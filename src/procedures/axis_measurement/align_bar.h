@@ -12,9 +12,9 @@ class Program;
 
 namespace quillon::axis_measurement {
 
-struct Measurement;
+struct MeasurementState;
 
 // Aligns the bar for a pass that starts at `start_face` (0 to FaceCount - 1).
-void AlignBar(Program& program, const Measurement& measurement, std::int32_t start_face);
+void AlignBar(Program& program, const MeasurementState& measurement, std::int32_t start_face);
 
 }  // namespace quillon::axis_measurement

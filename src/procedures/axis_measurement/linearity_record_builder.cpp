@@ -42,7 +42,7 @@ std::vector<FacePoint> RecordedFaces(const Program& program, const AxisMeasureme
 
 }  // namespace
 
-LinearityRecord MakeLinearityRecord(const Program& program, const Measurement& m) {
+LinearityRecord MakeLinearityRecord(const Program& program, const MeasurementState& m) {
   const AxisMeasurement& setup = m.setup;
   const LinearityResults& r = program.linearity;
   LinearityRecord record;

@@ -3,7 +3,7 @@
 // each point with its face and certified nominal distance.
 #pragma once
 
-#include "procedures/axis_measurement/measurement.h"
+#include "procedures/axis_measurement/measurement_state.h"
 #include "program/linearity_record.h"
 
 namespace quillon {
@@ -14,7 +14,7 @@ namespace axis_measurement {
 
 // The record of the measurement `m` whose runs filled program.linearity.
 // Its date and time are left for the caller to stamp.
-LinearityRecord MakeLinearityRecord(const Program& program, const Measurement& m);
+LinearityRecord MakeLinearityRecord(const Program& program, const MeasurementState& m);
 
 }  // namespace axis_measurement
 }  // namespace quillon

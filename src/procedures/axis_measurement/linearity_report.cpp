@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/text_util.h"
+#include "common/text.h"
 #include "procedures/axis_measurement/axis_measurement.h"
 #include "procedures/axis_measurement/measurement_texts.h"
 #include "program/program.h"
@@ -51,7 +51,7 @@ void ReportHeader(Program& program, const AxisMeasurement& m) {
 }  // namespace
 
 std::string ReportedFileName(const std::string& path) {
-  if (path.size() >= 4 && host::Upper(path.substr(path.size() - 4)) == ".DAT")
+  if (path.size() >= 4 && common::Upper(path.substr(path.size() - 4)) == ".DAT")
     return path.substr(0, path.size() - 4);
   return path;
 }

@@ -3,7 +3,7 @@
 #include "procedures/axis_measurement/bar_orientation.h"
 #include "procedures/axis_measurement/linearity_record_builder.h"
 #include "procedures/axis_measurement/measure_runs.h"
-#include "procedures/axis_measurement/measurement.h"
+#include "procedures/axis_measurement/measurement_state.h"
 #include "procedures/axis_measurement/prepare_measurement.h"
 #include "program/program.h"
 
@@ -12,7 +12,7 @@ namespace quillon {
 using namespace axis_measurement;
 
 void MeasureAxisLinearity(Program& program) {
-  Measurement m;
+  MeasurementState m;
   if (!PrepareMeasurement(program, m.setup)) return;
   DeriveMeasurementConstants(program, m.setup);
   m.orientation = ChooseBarOrientation(program, m.setup);

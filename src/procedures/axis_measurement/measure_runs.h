@@ -12,19 +12,19 @@ class Program;
 
 namespace quillon::axis_measurement {
 
-struct Measurement;
+struct MeasurementState;
 
 // All runs, then the final report. Fills program.linearity.
-void MeasureRuns(Program& program, Measurement& measurement);
+void MeasureRuns(Program& program, MeasurementState& measurement);
 
 // Three touches on the face in front of the probe ("QU" on a manual
 // machine, the face touch on a motor-driven one); rows 2 to 4 of column 0
 // of the data object's s then hold their average.
-void TouchFaceThreeTimes(Program& program, const Measurement& measurement);
+void TouchFaceThreeTimes(Program& program, const MeasurementState& measurement);
 
 // The deviation of the face just touched into column 4 of the axis row, its
 // report line, and its entry in the results store (never beyond its room).
-void RecordPoint(Program& program, const Measurement& measurement);
+void RecordPoint(Program& program, const MeasurementState& measurement);
 
 // True when a run that has `passes` passes and `points` points can take a
 // further pass over a bar of `face_count` faces without going past the pass

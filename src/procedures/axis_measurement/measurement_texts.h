@@ -1,10 +1,11 @@
-// The operator texts of the axis measurement by string ID, and the small
-// helpers that fetch and fill them.
+// The operator texts of the axis measurement by string ID (fetched and
+// filled with the helpers of program/dialogue.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "program/dialogue.h"
 #include "program/program.h"
 #include "texts/message_format.h"
 
@@ -68,16 +69,5 @@ inline constexpr std::int32_t kTextColumnsOneRun = 164115;  // 164116, 164117 fo
 inline constexpr std::int32_t kTextRange = 164118;
 inline constexpr std::int32_t kTextPassSummary = 164119;
 inline constexpr std::int32_t kTextFewPointsMark = 164120;
-
-inline std::string Text(Program& program, std::int32_t id) { return program.strings.GetText(id); }
-
-// The text with its first "?1?" filled (and the first "?2?".."?5?" removed).
-inline std::string Text1(Program& program, std::int32_t id, const std::string& a1) {
-  return texts::FillText1(program.strings.GetText(id), a1);
-}
-
-inline void Show(Program& program, const std::string& line) {
-  program.commands.DisplayLine(line, 1);
-}
 
 }  // namespace quillon::axis_measurement

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "host/text_util.h"
+#include "common/text.h"
 #include "procedures/axis_measurement/measurement_texts.h"
 #include "program/program.h"
 #include "program/step_bar_file.h"
@@ -13,11 +13,6 @@
 namespace quillon::axis_measurement {
 
 namespace {
-
-std::string TrimTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 // The data file, read into program.step_bar and checked for a measurement;
 // false after telling the operator why it cannot be used.
@@ -74,7 +69,7 @@ void AskTemperature(Program& program) {
     double value = 0;
     do {
       std::string answer =
-          TrimTrailingBlanks(commands.AskString(Text(program, kTextTemperatureEntry)));
+          common::TrimTrailing(commands.AskString(Text(program, kTextTemperatureEntry)));
       if (answer.empty()) answer = "20";
       value = LeadingNumber(answer);
     } while (!(value >= 10 && value <= 50));
@@ -105,11 +100,12 @@ bool PrepareMeasurement(Program& program, AxisMeasurement& m) {
   Show(program, "");
   if (!ReadMeasurableFile(program)) return false;
 
-  m.HeaderEntryA = TrimTrailingBlanks(commands.AskString(Text(program, kTextSerialNumber)));
-  m.HeaderEntryB = TrimTrailingBlanks(commands.AskString(Text(program, kTextCustomer)));
+  m.HeaderEntryA = common::TrimTrailing(commands.AskString(Text(program, kTextSerialNumber)));
+  m.HeaderEntryB = common::TrimTrailing(commands.AskString(Text(program, kTextCustomer)));
   AskTemperature(program);
   do {
-    m.MeasureAxis = host::Upper(TrimTrailingBlanks(commands.AskString(Text(program, kTextAxis))));
+    m.MeasureAxis =
+        common::Upper(common::TrimTrailing(commands.AskString(Text(program, kTextAxis))));
   } while (m.MeasureAxis != "X" && m.MeasureAxis != "Y" && m.MeasureAxis != "Z");
   do {
     m.AxisLength = commands.AskInteger(Text(program, kTextAxisLength));

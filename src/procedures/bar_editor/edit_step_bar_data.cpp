@@ -32,11 +32,11 @@ bool ReadFileToCorrect(Program& program, const std::string& path) {
   StepBarData read = program.step_bar;
   std::string error;
   if (!ReadStepBarData(path, read, error)) {
-    bar_editor::Show(program, error);
+    quillon::Show(program, error);
     return false;
   }
   if (const std::string problem = MeasurableProblem(read); !problem.empty()) {
-    bar_editor::Show(program, "Step bar data file " + path + " cannot be corrected: " + problem);
+    quillon::Show(program, "Step bar data file " + path + " cannot be corrected: " + problem);
     return false;
   }
   program.step_bar = read;
@@ -44,28 +44,28 @@ bool ReadFileToCorrect(Program& program, const std::string& path) {
 }
 
 void OfferListing(Program& program) {
-  if (bar_editor::AskYes(program, bar_editor::Text(program, kTextList))) ListStepBarData(program);
+  if (bar_editor::AskYes(program, quillon::Text(program, kTextList))) ListStepBarData(program);
 }
 
 }  // namespace
 
 void EditStepBarData(Program& program) {
-  const bool correct = bar_editor::AskYes(program, bar_editor::Text(program, kTextCorrectExisting));
+  const bool correct = bar_editor::AskYes(program, quillon::Text(program, kTextCorrectExisting));
 
   std::string file_name, folder;
   const std::string path =
       ui::SelectFile(program.platform, file_name, folder, program.platform.AppFolder(),
-                     bar_editor::Text(program, kTextSelectTitle));
+                     quillon::Text(program, kTextSelectTitle));
   if (path.empty()) return;
   program.DataFilePath = path;
 
-  bar_editor::Show(program, "");
-  bar_editor::Show(program, bar_editor::Text(program, kTextFileLabel) + path);
-  bar_editor::Show(program, "");
+  quillon::Show(program, "");
+  quillon::Show(program, quillon::Text(program, kTextFileLabel) + path);
+  quillon::Show(program, "");
   for (std::int32_t id = kTextFirstMessage; id <= kTextLastMessage; ++id)
-    program.commands.MessageCommand(bar_editor::Text(program, id));
+    program.commands.MessageCommand(quillon::Text(program, id));
   program.commands.SendCommand("PM");
-  program.commands.AskString(bar_editor::Text(program, kTextReadMessages));
+  program.commands.AskString(quillon::Text(program, kTextReadMessages));
 
   if (correct) {
     if (!ReadFileToCorrect(program, path)) return;
@@ -74,7 +74,7 @@ void EditStepBarData(Program& program) {
   }
 
   OfferListing(program);
-  if (bar_editor::AskYes(program, bar_editor::Text(program, kTextCorrect)))
+  if (bar_editor::AskYes(program, quillon::Text(program, kTextCorrect)))
     bar_editor::CorrectStepBarData(program);
 
   // The file is rewritten even when nothing changed. When it cannot be
@@ -82,9 +82,9 @@ void EditStepBarData(Program& program) {
   // the listing is still offered, so what was entered reaches the report.
   std::string error;
   if (WriteStepBarData(program.platform, path, program.step_bar, error)) {
-    bar_editor::Show(program, bar_editor::Text1(program, kTextWritten, path));
+    quillon::Show(program, quillon::Text1(program, kTextWritten, path));
   } else {
-    bar_editor::Show(program, error);
+    quillon::Show(program, error);
   }
   OfferListing(program);
 }

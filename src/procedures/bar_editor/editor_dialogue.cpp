@@ -9,19 +9,6 @@
 
 namespace quillon::bar_editor {
 
-std::string Text(Program& program, std::int32_t id) { return program.strings.GetText(id); }
-
-std::string Text1(Program& program, std::int32_t id, const std::string& a1) {
-  return texts::FillText1(program.strings.GetText(id), a1);
-}
-
-std::string TextN(Program& program, std::int32_t id, const std::string& a1, const std::string& a2,
-                  const std::string& a3) {
-  return texts::FillText(program.strings.GetText(id), a1, a2, a3, "", "");
-}
-
-void Show(Program& program, const std::string& text) { program.commands.DisplayLine(text, 1); }
-
 bool AskYes(Program& program, const std::string& prompt) {
   return program.commands.AskYesNo(prompt) == "Y";
 }

@@ -7,20 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "program/dialogue.h"
+
 namespace quillon {
 class Program;
 }
 
 namespace quillon::bar_editor {
-
-// Operator text `id`; with FillText1 of `a1`, or FillText of all five.
-std::string Text(Program& program, std::int32_t id);
-std::string Text1(Program& program, std::int32_t id, const std::string& a1);
-std::string TextN(Program& program, std::int32_t id, const std::string& a1, const std::string& a2,
-                  const std::string& a3 = "");
-
-// A line on the operator display (form switch 1); "" shows a blank line.
-void Show(Program& program, const std::string& text);
 
 // Asks yes/no; only an answer of exactly "Y" is yes.
 bool AskYes(Program& program, const std::string& prompt);

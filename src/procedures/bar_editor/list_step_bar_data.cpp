@@ -25,7 +25,7 @@ void Blank(Program& program, int count) {
 
 void PointTable(Program& program, std::int32_t count,
                 const std::array<BarPoint, StepBarData::kMaxPoints + 1>& points) {
-  program.commands.ReportLine(bar_editor::Text(program, kTextPointHeading), 1);
+  program.commands.ReportLine(quillon::Text(program, kTextPointHeading), 1);
   for (std::int32_t i = 1; i <= std::min(count, StepBarData::kMaxPoints); ++i) {
     program.commands.ReportLine(texts::FormatFieldLong(i, "##0") + "  " +
                                     bar_editor::Field(program, points[i].X, "####0.000") + "   " +
@@ -40,23 +40,23 @@ void ListStepBarData(Program& program) {
   const StepBarData& bar = program.step_bar;
   auto report = [&](const std::string& line) { program.commands.ReportLine(line, 1); };
   Blank(program, 3);
-  report(bar_editor::Text(program, kTextMaker) + ": " + bar.BarMaker);
+  report(quillon::Text(program, kTextMaker) + ": " + bar.BarMaker);
   Blank(program, 2);
-  report(bar_editor::Text(program, kTextFaces) + ": ");
+  report(quillon::Text(program, kTextFaces) + ": ");
   Blank(program, 1);
   // The face number, ")" and blanks make five characters, so that the
   // position fields line up for faces 1 to 50.
   for (std::int32_t i = 1; i <= std::min(bar.FaceCount, StepBarData::kMaxFaces); ++i) {
     const std::string number = (texts::LongToText(i) + ")       ").substr(0, 5);
-    report(bar_editor::Text(program, kTextFace) + "(" + number +
+    report(quillon::Text(program, kTextFace) + "(" + number +
            bar_editor::Field(program, bar.FacePositions[i], "####0.00000"));
   }
   Blank(program, 2);
-  report(bar_editor::Text(program, kTextPlanePoints) + ":");
+  report(quillon::Text(program, kTextPlanePoints) + ":");
   Blank(program, 1);
   PointTable(program, bar.PlanePointCount, bar.PlanePoints);
   Blank(program, 2);
-  report(bar_editor::Text(program, kTextLinePoints) + ":");
+  report(quillon::Text(program, kTextLinePoints) + ":");
   Blank(program, 1);
   PointTable(program, bar.LinePointCount, bar.LinePoints);
   Blank(program, 3);

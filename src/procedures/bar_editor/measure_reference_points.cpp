@@ -58,33 +58,31 @@ void MeasureReferencePoints(Program& program) {
   const bool moore = bar.BarMaker == "MOORE";
   const bool webber = bar.BarMaker == "WEBBER";
 
-  commands.MessageCommand(bar_editor::TextN(
+  commands.MessageCommand(quillon::TextN(
       program, kTextSetUp, "X", vertical ? "-X -> +X" : "+X -> -X", vertical ? "+Z" : "+Y"));
   commands.SendCommand(vertical ? "XY" : "YZ;MO -90;XY;MO 180");
   if (moore) {
     // Face 0 is the origin of a MOORE bar's frame.
-    bar_editor::Show(program, bar_editor::Text1(program, kTextStartFace, "0"));
+    quillon::Show(program, quillon::Text1(program, kTextStartFace, "0"));
     commands.SendCommand("QU;MV PR,0,0;ES;SR 1");
-    bar_editor::Show(program, "");
+    quillon::Show(program, "");
     commands.SendCommand("PM;PM;PM;PM;PM");
   }
-  commands.MessageCommand(
-      bar_editor::Text1(program, kTextPlaneCorner, vertical ? "-X,+Y" : "+X,+Z"));
+  commands.MessageCommand(quillon::Text1(program, kTextPlaneCorner, vertical ? "-X,+Y" : "+X,+Z"));
   commands.SendCommand("CB");
 
   Points plane{};
   for (std::int32_t j = 1; j <= bar.PlanePointCount; ++j) {
-    bar_editor::Show(program,
-                     bar_editor::Text1(program, kTextTouchPlanePoint, texts::LongToText(j)));
+    quillon::Show(program, quillon::Text1(program, kTextTouchPlanePoint, texts::LongToText(j)));
     // A WEBBER bar's frame starts at its plane point 1.
     commands.SendCommand(webber && j == 1 ? "QU;ES;SR 1;CB;BM" : "QU;BM");
     plane[j] = LastPoint(program);
-    bar_editor::Show(program, "");
+    quillon::Show(program, "");
   }
   commands.SendCommand("BP OFF;SF LEVPLN");
 
   const std::string corner = LineCorner(vertical, bar.BarMaker);
-  if (!corner.empty()) commands.MessageCommand(bar_editor::Text1(program, kTextLineCorner, corner));
+  if (!corner.empty()) commands.MessageCommand(quillon::Text1(program, kTextLineCorner, corner));
   commands.SendCommand("CB");
 
   // A line point on the wrong side of the bar, or not beyond line point 1
@@ -92,8 +90,7 @@ void MeasureReferencePoints(Program& program) {
   Points line{};
   double first_x = 0;
   for (std::int32_t j = 1; j <= bar.LinePointCount;) {
-    bar_editor::Show(program,
-                     bar_editor::Text1(program, kTextTouchLinePoint, texts::LongToText(j)));
+    quillon::Show(program, quillon::Text1(program, kTextTouchLinePoint, texts::LongToText(j)));
     commands.SendCommand("QU");
     const BarPoint taken = LastPoint(program);
     if ((moore && taken.Y <= 0) || (webber && taken.Y >= 0)) continue;
@@ -104,7 +101,7 @@ void MeasureReferencePoints(Program& program) {
     }
     commands.SendCommand("BM");
     line[j] = LastPoint(program);
-    bar_editor::Show(program, "");
+    quillon::Show(program, "");
     ++j;
   }
   commands.SendCommand("B2 OFF;SF OFFLN;NO");

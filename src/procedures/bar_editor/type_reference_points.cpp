@@ -21,17 +21,16 @@ constexpr std::int32_t kTextLineCoordinate = 164064;
 
 void TypeReferencePoints(Program& program) {
   using bar_editor::AskDataValue;
-  using bar_editor::TextN;
   StepBarData& bar = program.step_bar;
   const bool moore = bar.BarMaker == "MOORE";
   const bool webber = bar.BarMaker == "WEBBER";
-  if (moore) program.commands.MessageCommand(bar_editor::Text(program, kTextMooreRule));
-  if (webber) program.commands.MessageCommand(bar_editor::Text(program, kTextWebberRule));
-  program.commands.MessageCommand(bar_editor::Text1(program, kTextPlaneCorner, "-X,+Y"));
+  if (moore) program.commands.MessageCommand(quillon::Text(program, kTextMooreRule));
+  if (webber) program.commands.MessageCommand(quillon::Text(program, kTextWebberRule));
+  program.commands.MessageCommand(quillon::Text1(program, kTextPlaneCorner, "-X,+Y"));
 
   auto positive = [](double v) { return v > 0; };
   for (std::int32_t j = 1; j <= bar.PlanePointCount; ++j) {
-    bar_editor::Show(program, "");
+    quillon::Show(program, "");
     const std::string number = texts::LongToText(j);
     BarPoint& point = bar.PlanePoints[j];
     if (moore) {
@@ -47,10 +46,10 @@ void TypeReferencePoints(Program& program) {
     }
   }
 
-  if (moore) program.commands.MessageCommand(bar_editor::Text1(program, kTextLineCorner, "-X,+Y"));
-  if (webber) program.commands.MessageCommand(bar_editor::Text1(program, kTextLineCorner, "-X,-Y"));
+  if (moore) program.commands.MessageCommand(quillon::Text1(program, kTextLineCorner, "-X,+Y"));
+  if (webber) program.commands.MessageCommand(quillon::Text1(program, kTextLineCorner, "-X,-Y"));
   for (std::int32_t j = 1; j <= bar.LinePointCount; ++j) {
-    bar_editor::Show(program, "");
+    quillon::Show(program, "");
     const std::string number = texts::LongToText(j);
     BarPoint& point = bar.LinePoints[j];
     // Each X lies beyond the X of the point before it.

@@ -5,11 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "main/number_syntax.h"
+#include "common/text.h"
 #include "procedures/compensation/correction_record.h"
+#include "program/dialogue.h"
 #include "program/program.h"
-#include "texts/message_format.h"
 #include "texts/number_format.h"
+#include "texts/number_syntax.h"
 
 namespace quillon {
 
@@ -40,11 +41,6 @@ const std::string kGap(5, ' ');
 const std::string kIndent(18, ' ');  // under the Y column
 constexpr std::int16_t kSecondsAfterWrite = 5;
 
-std::string TrimTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 class CompensationUpdate {
  public:
   explicit CompensationUpdate(Program& program)
@@ -53,33 +49,32 @@ class CompensationUpdate {
         separator_(program.platform.DecimalSeparator()) {}
 
   void Run() {
-    const bool five_values = commands_.AskYesNo(Text(kTextFiveValues)) == "Y";
+    const bool five_values = commands_.AskYesNo(Text(program_, kTextFiveValues)) == "Y";
     commands_.SendCommand("#>RB2");
     const CorrectionValues current =
         ReadCorrectionReply(commands_.data().S0d(), five_values ? 5 : 3);
     ReportTable(current);
 
-    if (commands_.AskYesNo(Text(kTextEnterNew)) != "Y") return;
-    if (five_values) Show(Text(kTextFollowY));
+    if (commands_.AskYesNo(Text(program_, kTextEnterNew)) != "Y") return;
+    if (five_values) Show(program_, Text(program_, kTextFollowY));
     std::optional<double> answers[3];
     for (int i = 0; i < 3; ++i) answers[i] = AskNewValue(kTextNewX + i, current.value[i]);
-    if (!answers[0] && !answers[1] && !answers[2]) return Show(Text(kTextNothingEntered));
+    if (!answers[0] && !answers[1] && !answers[2])
+      return Show(program_, Text(program_, kTextNothingEntered));
 
     const CorrectionValues next = NewValues(current, answers);
     const std::string missing = MissingValues(next);
-    if (!missing.empty()) return Show(texts::FillText1(Text(kTextMissing), missing));
+    if (!missing.empty()) return Show(program_, Text1(program_, kTextMissing, missing));
     Write(next);
   }
 
  private:
-  std::string Text(std::int32_t id) { return program_.strings.GetText(id); }
-  void Show(const std::string& text) { commands_.DisplayLine(text, 1); }
   std::string Field(double value) const {
     return texts::FormatField(value, kValuePattern, separator_);
   }
 
   void ReportTable(const CorrectionValues& v) {
-    commands_.ReportLine(Text(kTextTableHeading), 1);
+    commands_.ReportLine(Text(program_, kTextTableHeading), 1);
     commands_.ReportLine("", 1);
     commands_.ReportLine(kHeading, 1);
     commands_.ReportLine(Field(v.value[0]) + kGap + Field(v.value[1]) + kGap + Field(v.value[2]),
@@ -92,12 +87,12 @@ class CompensationUpdate {
   // An answer that is not a number, or too large for one, is explained and
   // asked again: it never stands for 0 in the controller's record.
   std::optional<double> AskNewValue(std::int32_t text_id, double current) {
-    const std::string prompt = texts::FillText1(Text(text_id), Field(current));
+    const std::string prompt = Text1(program_, text_id, Field(current));
     for (;;) {
-      const std::string answer = TrimTrailingBlanks(commands_.AskString(prompt));
+      const std::string answer = common::TrimTrailing(commands_.AskString(prompt));
       if (answer.empty()) return std::nullopt;
       if (const auto value = RealValue(answer)) return value;
-      Show(Text(kTextNotANumber));
+      Show(program_, Text(program_, kTextNotANumber));
     }
   }
 
@@ -116,7 +111,7 @@ class CompensationUpdate {
       const double ratio = *answers[1] / current.value[1];
       if (current.value[1] == 0 || !std::isfinite(ratio) ||
           !std::isfinite(current.value[3] * ratio) || !std::isfinite(current.value[4] * ratio)) {
-        Show(Text(kTextYZero));
+        Show(program_, Text(program_, kTextYZero));
       } else {
         next.value[3] = current.value[3] * ratio;
         next.value[4] = current.value[4] * ratio;
@@ -128,7 +123,8 @@ class CompensationUpdate {
   // The names of the values the write would carry that were neither read
   // nor entered, separated by ", "; "" when there are none.
   std::string MissingValues(const CorrectionValues& v) {
-    const std::string names[] = {"X", "Y", "Z", Text(kTextFourth), Text(kTextFifth)};
+    const std::string names[] = {"X", "Y", "Z", Text(program_, kTextFourth),
+                                 Text(program_, kTextFifth)};
     std::string missing;
     for (std::size_t i = 0; i < v.count; ++i)
       if (!v.known[i]) missing += (missing.empty() ? "" : ", ") + names[i];
@@ -136,7 +132,7 @@ class CompensationUpdate {
   }
 
   void Write(const CorrectionValues& next) {
-    Show(Text(kTextWriting));
+    Show(program_, Text(program_, kTextWriting));
     // The write alone runs with error halt on; every later post runs with
     // it off.
     commands_.SendCommand("ER YES");
@@ -144,26 +140,26 @@ class CompensationUpdate {
     commands_.SendCommand("ER NO");
     commands_.WaitSeconds(kSecondsAfterWrite);
 
-    Show("");
+    Show(program_, "");
     for (std::int32_t id : kTextWritten) {
-      Show(Text(id));
-      Show("");
+      Show(program_, Text(program_, id));
+      Show(program_, "");
     }
     if (program_.machine.bDccMachine) {
-      Show(Text(kTextDcc[0]));
-      Show(Text(kTextDcc[1]));
-      Show("");
+      Show(program_, Text(program_, kTextDcc[0]));
+      Show(program_, Text(program_, kTextDcc[1]));
+      Show(program_, "");
     }
     if (program_.machine.bOptionB68) {
-      Show(Text(kTextOptionB68));
-      Show("");
+      Show(program_, Text(program_, kTextOptionB68));
+      Show(program_, "");
     }
     commands_.SendCommand("IS");
-    commands_.SendCommand("OW @" + Text(kTextRestartWait) + "@");
+    commands_.SendCommand("OW @" + Text(program_, kTextRestartWait) + "@");
     commands_.SendCommand("ZZ");
     commands_.SendCommand("ME");
-    Show("");
-    Show(Text(kTextFinished));
+    Show(program_, "");
+    Show(program_, Text(program_, kTextFinished));
   }
 
   Program& program_;

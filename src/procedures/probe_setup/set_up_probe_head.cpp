@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "program/dialogue.h"
 #include "program/program.h"
 #include "texts/number_format.h"
 
@@ -41,26 +42,25 @@ std::string AngleText(double degrees) {
 
 void SetUpProbeHead(Program& program) {
   host::Commands& commands = program.commands;
-  const auto text = [&](std::int32_t id) { return program.strings.GetText(id); };
   const MachineFlags& m = program.machine;
 
-  while (commands.AskYesNo(text(kTextRotate)) == "Y") {
-    const double a = commands.AskReal(text(kTextAngleA));
-    const double b = commands.AskReal(text(kTextAngleB));
+  while (commands.AskYesNo(Text(program, kTextRotate)) == "Y") {
+    const double a = commands.AskReal(Text(program, kTextAngleA));
+    const double b = commands.AskReal(Text(program, kTextAngleB));
     commands.SendCommand(kRotateWait);
     commands.SendCommand("M9 A" + AngleText(a) + ",B" + AngleText(b));
   }
 
-  if (commands.AskYesNo(text(kTextCalibrate)) != "Y") return;
+  if (commands.AskYesNo(Text(program, kTextCalibrate)) != "Y") return;
   do {
     commands.SendCommand(CalibrationPrefix(m) + texts::NumToText(kSphereDiameter));
     if (m.bDccMachine) {
       commands.SendCommand("MN;AH;MN");
     } else if (m.bManualMachine) {
-      commands.DisplayLine(text(m.bQvxController ? kTextTouchSphereQvx : kTextTouchSphere), 1);
+      Show(program, Text(program, m.bQvxController ? kTextTouchSphereQvx : kTextTouchSphere));
       commands.SendCommand("CH");
     }
-  } while (commands.AskYesNo(text(kTextCalibrateAgain)) == "Y");
+  } while (commands.AskYesNo(Text(program, kTextCalibrateAgain)) == "Y");
 }
 
 }  // namespace quillon

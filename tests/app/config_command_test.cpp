@@ -1,6 +1,6 @@
 // "quillon config": setting and reading the values Quillon takes from the
 // registry, with clear messages for bad input and an unreadable hive.
-#include "config/config_command.h"
+#include "app/config_command.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

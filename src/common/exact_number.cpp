@@ -1,8 +1,8 @@
-#include "results/exact_number.h"
+#include "common/exact_number.h"
 
 #include <charconv>
 
-namespace results {
+namespace common {
 
 std::string ExactNumber(double value) {
   char buffer[64];
@@ -10,4 +10,4 @@ std::string ExactNumber(double value) {
   return ec == std::errc() ? std::string(buffer, end) : "";
 }
 
-}  // namespace results
+}  // namespace common

@@ -1,6 +1,6 @@
 // "quillon config": get, set, unset and list the values under Quillon's
 // registry branch (HKEY_LOCAL_MACHINE\SOFTWARE\Corvane).
-#include "config/config_command.h"
+#include "app/config_command.h"
 
 #include <algorithm>
 #include <ostream>

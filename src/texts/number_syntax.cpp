@@ -1,4 +1,4 @@
-#include "main/number_syntax.h"
+#include "texts/number_syntax.h"
 
 #include <charconv>
 #include <cmath>

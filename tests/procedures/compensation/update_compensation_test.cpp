@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "../main/program_fixture.h"
+#include "../../main/program_fixture.h"
 
 namespace quillon {
 namespace {

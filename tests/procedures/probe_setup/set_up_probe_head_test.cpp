@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../main/program_fixture.h"
+#include "../../main/program_fixture.h"
 
 namespace quillon {
 namespace {

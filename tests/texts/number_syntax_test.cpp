@@ -1,5 +1,5 @@
 // The number syntax of the local prompts and the conversion of its texts.
-#include "main/number_syntax.h"
+#include "texts/number_syntax.h"
 
 #include <gtest/gtest.h>
 

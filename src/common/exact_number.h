@@ -4,8 +4,8 @@
 
 #include <string>
 
-namespace results {
+namespace common {
 
 std::string ExactNumber(double value);
 
-}  // namespace results
+}  // namespace common

@@ -1,4 +1,4 @@
-// Measurement: the state of one axis measurement from its set-up to its
+// MeasurementState: the state of one axis measurement from its set-up to its
 // report, handed by reference to the alignment, the runs and the report.
 // The results themselves live in program.linearity.
 #pragma once
@@ -8,7 +8,7 @@
 
 namespace quillon::axis_measurement {
 
-struct Measurement {
+struct MeasurementState {
   AxisMeasurement setup;
   BarOrientation orientation;
   TouchPointTables touch;
