@@ -36,16 +36,20 @@ bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
                             ResultsSettings& settings, std::string& error, std::ostream& console);
 
 // Evaluates the measurement, writes its three files and tells `console` in
-// one line the verdict and the paths, or why nothing could be written; then
-// records it in the history (one more line). A record without a date and
-// time is stamped with the local time now.
+// one line the verdict and the paths, or why they could not be written; then
+// records it in the history (one more line) either way. A measurement the
+// history did not take is marked pending in the results folder. A record
+// without a date and time is stamped with the local time now, and each
+// measurement is given an identifier of its own.
 void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
                  const quillon::LinearityRecord& measurement, std::ostream& console,
                  const results::ResultTexts& texts = results::ResultTexts{});
 
 // Imports into the history the results files of the results folder that a
-// failed recording left out. Says nothing when there were none; one line
-// when some were imported or the history cannot be reached.
+// failed recording marked pending (every results file, once, in a folder of
+// an older Quillon). Says nothing and opens no history when there are none;
+// one line when some were imported or the history cannot be reached, and
+// one line for each file refused, with its reason.
 void CatchUpHistory(const ResultsSettings& settings, std::ostream& console);
 
 }  // namespace app

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/data_file.h"
+
 namespace platform {
 
 class Registry;
@@ -143,8 +145,15 @@ class Platform {
   // any moment) sees the old file or the new one whole, never a torn one; a
   // new file never appears half written under its name. False with `error`
   // saying why, in which case the old file is untouched.
+  // A link at `path` is replaced, never followed.
   virtual bool ReplaceFile(const std::string& path, const std::string& content,
                            std::string& error) = 0;
+  // Creates the file `path` holding `content` and claims the name
+  // exclusively: kTaken, touching nothing, when anything is there already
+  // (a file, a folder, a link, a file another process just made). The file
+  // appears whole or not at all.
+  virtual NewFile CreateNewFile(const std::string& path, const std::string& content,
+                                std::string& error) = 0;
 
   // --- Regional settings and date --------------------------------------------
   virtual char DecimalSeparator() = 0;

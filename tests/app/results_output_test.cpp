@@ -1,6 +1,7 @@
 // What the user is told when Quillon cannot keep a measurement beyond the
 // host's report: a bad MPE in the registry, results files that cannot be
-// written, a history that cannot be reached to catch up on earlier files.
+// written (the history records the measurement all the same), a history that
+// cannot be reached to catch up on the files marked for it.
 #include "app/results_output.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST_F(ResultsOutputTest, ABadLinearityMpeInTheRegistryIsOneLineAndTheRunGoesOnW
   }
 }
 
-TEST_F(ResultsOutputTest, ResultsFilesThatCannotBeWrittenAreSaidAndNothingIsRecorded) {
+TEST_F(ResultsOutputTest, ResultsFilesThatCannotBeWrittenAreSaidAndTheHistoryStillRecords) {
   const std::string blocked = PlainFile();
   const struct {
     const char* what;
@@ -102,11 +103,12 @@ TEST_F(ResultsOutputTest, ResultsFilesThatCannotBeWrittenAreSaidAndNothingIsReco
     std::string said;
   } cases[] = {
       {"the folder is a file", blocked + "/results", "",
-       "quillon: the results files were not written: results folder " + blocked +
+       "; the results files were not written: results folder " + blocked +
            "/results cannot be made: "},
       {"the disk refuses the file", folder_ + "/results", "No space left on device",
-       "quillon: the results files were not written: No space left on device\n"},
+       "; the results files were not written: No space left on device\n"},
   };
+  int recorded = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     platform::FakePlatform platform;
@@ -116,28 +118,30 @@ TEST_F(ResultsOutputTest, ResultsFilesThatCannotBeWrittenAreSaidAndNothingIsReco
     settings.history = folder_ + "/history.db";
     std::ostringstream console;
     KeepResults(platform, settings, SmallMeasurement(), console);
-    // One line, which says why; no verdict and no history line follow it.
+    // Two lines: the verdict with why the files are missing, then the
+    // history's, which recorded the measurement all the same.
     const std::string said = console.str();
-    EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-    EXPECT_FALSE(fs::exists(folder_ + "/history.db"));
+    EXPECT_EQ(said.rfind("quillon: X axis ", 0), 0u) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_NE(said.find("\nHistory: measurement " + std::to_string(++recorded) + " recorded in"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
   }
 }
 
 TEST_F(ResultsOutputTest, AHistoryThatCannotBeReachedIsSaidInOneLineAndTheFilesStay) {
-  // An earlier results file waits in the folder; the history would lie
-  // below a regular file, where no folder can be made.
+  // The history lies below a regular file, where no folder can be made:
+  // the measurement's results file waits in the folder, marked pending.
   platform::FakePlatform platform;
-  ResultsSettings written;
-  written.folder = folder_ + "/results";
-  written.history = folder_ + "/history.db";
-  std::ostringstream first;
-  KeepResults(platform, written, SmallMeasurement(), first);
-  ASSERT_NE(first.str().find("; results in "), std::string::npos) << first.str();
-  fs::remove(written.history);
-
-  ResultsSettings settings = written;
+  ResultsSettings settings;
+  settings.folder = folder_ + "/results";
   settings.history = PlainFile() + "/history.db";
+  std::ostringstream first;
+  KeepResults(platform, settings, SmallMeasurement(), first);
+  ASSERT_NE(first.str().find("; results in "), std::string::npos) << first.str();
+  ASSERT_NE(first.str().find("its results files keep it"), std::string::npos) << first.str();
+
   std::ostringstream console;
   CatchUpHistory(settings, console);
   const std::string said = console.str();

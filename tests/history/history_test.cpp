@@ -206,8 +206,8 @@ TEST_P(HistoryTest, ImportTakesResultsFilesAndRefusesOthersClearly) {
   WriteFile(folder + "a.csv", "nominal_mm\r\n");
 
   auto store = Open();
-  EXPECT_EQ(ImportFolder(*store, folder), 2);
-  EXPECT_EQ(ImportFolder(*store, folder), 0);  // all there already
+  EXPECT_EQ(ImportFolder(*store, folder).added, 2);
+  EXPECT_EQ(ImportFolder(*store, folder).added, 0);  // all there already
   const auto listed = store->List({});
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].verdict, "PASS");

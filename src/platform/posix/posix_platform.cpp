@@ -90,12 +90,17 @@ Registry& PosixPlatform::registry() {
 
 bool PosixPlatform::ReplaceFile(const std::string& path, const std::string& content,
                                 std::string& error) {
-  return ReplaceFileAtomically(path, content, error);
+  return ReplaceDataFile(path, content, error);
+}
+
+NewFile PosixPlatform::CreateNewFile(const std::string& path, const std::string& content,
+                                     std::string& error) {
+  return CreateDataFile(path, content, error);
 }
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& content,
                            std::string& error) {
-  return hive::WriteHiveFile(path, content, error);
+  return ReplaceDataFile(path, content, error);
 }
 
 char PosixPlatform::DecimalSeparator() {
