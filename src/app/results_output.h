@@ -13,6 +13,7 @@
 #include "program/linearity_record.h"
 #include "results/evaluation.h"
 #include "results/mpe.h"
+#include "results/result_texts.h"
 
 namespace platform {
 class Platform;
@@ -40,9 +41,11 @@ struct ResultsSettings {
 // The MPE: --mpe, else Common\LinearityMpe, else none. The decision rule:
 // --decision, else Common\DecisionRule, else simple. The uncertainty inputs:
 // the values of the registry key Uncertainty. False with `error` for a
-// malformed MPE, rule or input.
+// malformed --mpe, rule or input. A registry MPE or folder that Quillon
+// cannot use is one warning line on `console` and is not used: a malformed
+// MPE gives no verdict, a bad folder the default one.
 bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
-                            ResultsSettings& settings, std::string& error);
+                            ResultsSettings& settings, std::string& error, std::ostream& console);
 
 // The correction factors suggested by the measurements of this run, the
 // latest for each axis, shown again when menu choice 3 reads the record.
@@ -65,11 +68,14 @@ class CorrectionSuggestions {
 // Evaluates the measurement (with the uncertainty inputs of the file beside
 // the bar's data file, when there is one), writes its three files and tells
 // `console` the verdict, the uncertainty, the suggested correction factor
-// and the paths, or why nothing could be written; then records it in the
-// history (one more line). A record without a date and
-// time is stamped with the local time now.
+// and the paths, or why they could not be written; then records it in the
+// history (one more line) either way. A measurement the history did not
+// take is marked pending in the results folder. A record without a date
+// and time is stamped with the local time now, and each measurement is
+// given an identifier of its own.
 void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
                  const quillon::LinearityRecord& measurement, std::ostream& console,
+                 const results::ResultTexts& texts = results::ResultTexts{},
                  CorrectionSuggestions* suggestions = nullptr);
 
 // After run `run` of a measurement: tells `console` at once, one line per
@@ -78,8 +84,10 @@ void CheckRunAtOnce(const ResultsSettings& settings, const quillon::LinearityRec
                     std::int32_t run, std::ostream& console);
 
 // Imports into the history the results files of the results folder that a
-// failed recording left out. Says nothing when there were none; one line
-// when some were imported or the history cannot be reached.
+// failed recording marked pending (every results file, once, in a folder of
+// an older Quillon). Says nothing and opens no history when there are none;
+// one line when some were imported or the history cannot be reached, and
+// one line for each file refused, with its reason.
 void CatchUpHistory(const ResultsSettings& settings, std::ostream& console);
 
 }  // namespace app

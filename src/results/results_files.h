@@ -7,6 +7,7 @@
 
 #include "results/evaluation.h"
 #include "results/measurement.h"
+#include "results/result_texts.h"
 
 namespace platform {
 class Platform;
@@ -27,6 +28,6 @@ std::string ResultsBaseName(const LinearityRecord& m);
 // already written stay.
 bool WriteResultsFiles(platform::Platform& platform, const std::string& folder,
                        const LinearityRecord& m, const Evaluation& e, WrittenFiles& written,
-                       std::string& error);
+                       std::string& error, const ResultTexts& texts = ResultTexts{});
 
 }  // namespace results

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "results/svg_writer.h"
+#include "texts/message_format.h"
 
 namespace results {
 
@@ -38,28 +39,29 @@ std::string Marker(int run, double x, double y, const char* colour) {
 
 }  // namespace
 
-std::string VerdictLine(const LinearityRecord& m, const Evaluation& e) {
-  if (!e.mpe) return "no MPE set: no verdict";
-  auto share = [](double s) {
-    return std::isfinite(s) ? Num(s * 100, 1) + " %" : std::string("an infinite share");
+std::string VerdictLine(const LinearityRecord& m, const Evaluation& e, const ResultTexts& texts) {
+  if (!e.mpe) return texts.no_verdict;
+  auto share = [&](double s) {
+    return std::isfinite(s) ? Num(s * 100, 1) + " %" : texts.infinite_share;
   };
-  std::string line = std::string(e.pass ? "PASS" : "FAIL");
+  std::string line = e.pass ? texts.pass : texts.fail;
   if (e.worst_point >= 0) {
     const LinearityPoint& worst = m.points[static_cast<std::size_t>(e.worst_point)];
-    line += ": worst point " + std::to_string(worst.number) + " (face " +
-            std::to_string(worst.face) + ", run " + std::to_string(e.worst_run) + ") at " +
-            share(e.worst_share) + " of the MPE " + e.mpe->Text();
+    line += ": " + texts::FillText(texts.worst_point, std::to_string(worst.number),
+                                   std::to_string(worst.face), share(e.worst_share), e.mpe->Text(),
+                                   std::to_string(e.worst_run));
   }
   line += std::string(" (") + DecisionRuleName(e.rule) + " acceptance";
   if (e.rule == DecisionRule::kGuarded) line += ": within the MPE less U";
   line += ", every value judged";
   if (m.run_count > 1 && e.worst_mean_point >= 0)
-    line += std::string("; the means ") + (e.mean_pass ? "PASS" : "FAIL") + " at " +
+    line += "; the means " + (e.mean_pass ? texts.pass : texts.fail) + " at " +
             share(e.worst_mean_share);
   return line + ")";
 }
 
-std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
+std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e,
+                             const ResultTexts& texts) {
   // The report's units: mm and um, or inch and micro-inch.
   const double length_factor = m.metric_units ? 1 : 1 / 25.4;
   const double deviation_factor = m.metric_units ? 1 : 1 / 0.0254;
@@ -93,13 +95,13 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
   auto px = [&](double nominal_mm) { return sx(nominal_mm * length_factor); };
   auto py = [&](double um) { return sy(um * deviation_factor); };
 
-  const std::string title = m.axis + " axis linearity \u2014 " + m.machine_model + " (" +
-                            m.machine_key + ") \u2014 " + m.date_time;
+  const std::string title = texts::FillText1(texts.plot_title, m.axis) + " \u2014 " +
+                            m.machine_model + " (" + m.machine_key + ") \u2014 " + m.date_time;
   std::string svg = svg::Header(kWidth, kHeight, title);
   svg +=
       Text(kWidth / 2, 28, title, "text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\"");
   const std::string verdict_colour = !e.mpe ? "#444444" : (e.pass ? "#1a7f37" : "#cf222e");
-  svg += Text(kWidth / 2, 52, VerdictLine(m, e),
+  svg += Text(kWidth / 2, 52, VerdictLine(m, e, texts),
               "text-anchor=\"middle\" font-size=\"13\" fill=\"" + verdict_colour + "\"");
 
   // Grid, ticks and axis titles.
@@ -118,11 +120,12 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
     svg += Text(sx(v), kHeight - kBottom + 18, Num(v, Decimals(sx.step)), "text-anchor=\"middle\"");
   for (double v = sy.lo; v <= sy.hi + sy.step / 2; v += sy.step)
     svg += Text(kLeft - 8, sy(v) + 4, Num(v, Decimals(sy.step)), "text-anchor=\"end\"");
-  svg += Text((kLeft + kWidth - kRight) / 2, kHeight - 22, "Nominal distance (" + length_unit + ")",
+  svg += Text((kLeft + kWidth - kRight) / 2, kHeight - 22,
+              texts::FillText1(texts.nominal_axis, length_unit),
               "text-anchor=\"middle\" font-size=\"13\"");
   const double mid_y = (kTop + kHeight - kBottom) / 2;
   svg += Text(
-      24, mid_y, "Deviation (" + deviation_unit + ")",
+      24, mid_y, texts::FillText1(texts.deviation_axis, deviation_unit),
       "text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(-90 24 " + Num(mid_y) + ")\"");
   if (sy.lo < 0 && sy.hi > 0)
     svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(sy(0)) + "\" x2=\"" +
@@ -170,7 +173,7 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
   const double lx = kWidth - kRight + 20;
   for (int r = 0; r < m.run_count; ++r, ly += 22) {
     svg += Marker(r, lx + 10, ly, kRunColours[r % 3]);
-    svg += Text(lx + 26, ly + 4, "Run " + std::to_string(r + 1));
+    svg += Text(lx + 26, ly + 4, texts::FillText1(texts.run, std::to_string(r + 1)));
   }
   auto legend_line = [&](const std::string& style, const std::string& label) {
     svg += "<line x1=\"" + Num(lx) + "\" y1=\"" + Num(ly) + "\" x2=\"" + Num(lx + 20) + "\" y2=\"" +
@@ -178,10 +181,10 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
     svg += Text(lx + 26, ly + 4, label);
     ly += 22;
   };
-  legend_line("stroke=\"#222222\" stroke-width=\"2\"", "Mean");
+  legend_line("stroke=\"#222222\" stroke-width=\"2\"", texts.mean);
   legend_line("stroke=\"#555555\" stroke-width=\"1\"", "\u00b1U (k=2) of a value");
   legend_line("stroke=\"#6e40c9\" stroke-width=\"1.5\" stroke-dasharray=\"3 3\"",
-              "Least squares (" + Num(e.scale_error_um_per_m, 2) + " \u00b5m/m)");
+              texts::FillText1(texts.least_squares, Num(e.scale_error_um_per_m, 2) + " \u00b5m/m"));
   if (e.mpe)
     legend_line("stroke=\"#cf222e\" stroke-width=\"1.5\" stroke-dasharray=\"8 4\"",
                 "\u00b1MPE " + e.mpe->Text() + " \u00b5m");

@@ -59,9 +59,10 @@ Mistake Measure(const std::string& script_name) {
     }
   };
   session.measurement_completed = [&](platform::Platform& platform,
-                                      const quillon::LinearityRecord& record) {
+                                      const quillon::LinearityRecord& record,
+                                      const results::ResultTexts& texts) {
     completed = true;
-    app::KeepResults(platform, settings, record, console);
+    app::KeepResults(platform, settings, record, console, texts);
   };
   const app::SessionResult result = app::RunSession(std::move(session), operator_console, errors);
   EXPECT_EQ(result.exit_status, 0) << errors.str();
@@ -118,7 +119,9 @@ TEST(InvalidMeasurementTest, TheDemoMeasurementIsValid) {
   EXPECT_EQ(m.flagged_run, 0) << m.console;
   EXPECT_THAT(m.console, ::testing::Not(::testing::HasSubstr("INVALID")));
   ASSERT_TRUE(m.read);
-  if (m.history) EXPECT_EQ(m.trend.size(), 1u);
+  if (m.history) {
+    EXPECT_EQ(m.trend.size(), 1u);
+  }
 }
 
 }  // namespace

@@ -132,8 +132,9 @@ LoopRun RunWithSuggestions(const std::string& profile, const std::string& answer
   platform::ManualClock clock;
   session.clock = &clock;
   session.measurement_completed = [&](platform::Platform& platform,
-                                      const quillon::LinearityRecord& record) {
-    app::KeepResults(platform, settings, record, console, &suggestions);
+                                      const quillon::LinearityRecord& record,
+                                      const results::ResultTexts& texts) {
+    app::KeepResults(platform, settings, record, console, texts, &suggestions);
     out.scale_errors.push_back(results::Evaluate(record, std::nullopt).scale_error_um_per_m);
   };
   session.correction_record_read = [&](const std::array<double, 3>& current) {
