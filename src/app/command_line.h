@@ -15,9 +15,10 @@ struct CommandLine {
   std::string transcript;
   std::string report;
   std::int32_t language = 1033;
-  std::string results;  // folder of the results files; "" for the default
-  std::string mpe;      // "A+L/K"; "" for the registry's or none
-  std::string history;  // the history database; "" for the registry's or the default
+  std::string results;             // folder of the results files; "" for the default
+  std::string mpe;                 // "A+L/K"; "" for the registry's or none
+  std::string history;             // the history database; "" for the registry's or the default
+  bool csv_decimal_comma = false;  // semicolons and decimal commas in the results CSV
   bool started_by_host = false;
   bool help = false;
   bool version = false;

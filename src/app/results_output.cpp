@@ -1,9 +1,12 @@
 #include "app/results_output.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
 
+#include "app/report_command.h"
 #include "common/app_error.h"
 #include "config/reg_entry.h"
 #include "history/database.h"
@@ -14,6 +17,7 @@
 #include "results/evaluation.h"
 #include "results/results_files.h"
 #include "results/svg_plot.h"
+#include "texts/string_table.h"
 
 namespace app {
 
@@ -45,6 +49,32 @@ std::string LocalDateTime() {
   return text;
 }
 
+// The local time's offset from UTC now, "+01:00" or "-05:30".
+std::string LocalTimeZone() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{}, utc{};
+  if (const std::tm* l = std::localtime(&now)) local = *l;
+  if (const std::tm* u = std::gmtime(&now)) utc = *u;
+  // Both broken-down times counted in minutes as if they were on one
+  // calendar; the difference is the offset.
+  auto minutes = [](const std::tm& t) {
+    const long long y = t.tm_year + 1900LL - (t.tm_mon < 2);
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long m = t.tm_mon + 1;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + t.tm_mday - 1;
+    const long long days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return days * 1440 + t.tm_hour * 60LL + t.tm_min;
+  };
+  const long long offset = minutes(local) - minutes(utc);
+  // A zone lies within a day of UTC; the bound also keeps the text short.
+  const int magnitude = static_cast<int>(std::min(offset < 0 ? -offset : offset, 24LL * 60));
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02d:%02d", offset < 0 ? '-' : '+', magnitude / 60,
+                magnitude % 60);
+  return text;
+}
+
 }  // namespace
 
 bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
@@ -59,6 +89,8 @@ bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
     source = "the registry value Common\\LinearityMpe";
   }
   settings.history = history::HistoryLocation(cl.history, registry);
+  settings.language = cl.language;
+  settings.csv_decimal_comma = cl.csv_decimal_comma;
   settings.mpe.reset();
   if (mpe.empty()) return true;
   std::string why;
@@ -73,18 +105,27 @@ bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
 void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
                  const quillon::LinearityRecord& finished, std::ostream& console) {
   quillon::LinearityRecord measurement = finished;
-  if (measurement.date_time.empty()) measurement.date_time = LocalDateTime();
+  if (measurement.date_time.empty()) {
+    measurement.date_time = LocalDateTime();
+    measurement.time_zone = LocalTimeZone();
+  }
   const results::Evaluation evaluation = results::Evaluate(measurement, settings.mpe);
+  texts::StringTable texts(platform);
+  OpenReportTexts(texts, settings.language);
+  results::ResultsFileOptions options;
+  options.csv_decimal_separator =
+      settings.csv_decimal_comma || platform.DecimalSeparator() == ',' ? ',' : '.';
+  options.report = ReportLanguageOf(texts);
   results::WrittenFiles files;
   std::string error;
-  if (!results::WriteResultsFiles(platform, settings.folder, measurement, evaluation, files,
-                                  error)) {
+  if (!results::WriteResultsFiles(platform, settings.folder, measurement, evaluation, options,
+                                  files, error)) {
     console << "quillon: the results files were not written: " << error << '\n';
     return;
   }
   console << "quillon: " << measurement.axis << " axis "
           << results::VerdictLine(measurement, evaluation) << "; results in " << files.json << ", "
-          << files.csv << ", " << files.svg << '\n';
+          << files.csv << ", " << files.svg << ", " << files.html << '\n';
   history::RecordMeasurement(settings.history, measurement, evaluation, console);
 }
 

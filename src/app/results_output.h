@@ -3,6 +3,7 @@
 // one line on Quillon's own console.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -21,7 +22,9 @@ namespace app {
 struct ResultsSettings {
   std::string folder;
   std::optional<results::Mpe> mpe;
-  std::string history;  // where the history is; "" for the default
+  std::string history;             // where the history is; "" for the default
+  std::int32_t language = 1033;    // the report page's language (0: the registry's)
+  bool csv_decimal_comma = false;  // also so when the regional settings use a comma
 };
 
 // The folder: --results, else the registry value Common\ResultsDirectory,
@@ -32,7 +35,8 @@ struct ResultsSettings {
 bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
                             ResultsSettings& settings, std::string& error);
 
-// Evaluates the measurement, writes its three files and tells `console` in
+// Evaluates the measurement, writes its files (JSON, CSV, SVG and the report
+// page in the operator's language) and tells `console` in
 // one line the verdict and the paths, or why nothing could be written; then
 // records it in the history (one more line). A record without a date and
 // time is stamped with the local time now.

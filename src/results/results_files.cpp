@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/platform.h"
 #include "results/results_csv.h"
@@ -40,7 +41,8 @@ std::string ResultsBaseName(const LinearityRecord& m) {
 }
 
 bool WriteResultsFiles(platform::Platform& platform, const std::string& folder,
-                       const LinearityRecord& m, const Evaluation& e, WrittenFiles& written,
+                       const LinearityRecord& m, const Evaluation& e,
+                       const ResultsFileOptions& options, WrittenFiles& written,
                        std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -50,28 +52,30 @@ bool WriteResultsFiles(platform::Platform& platform, const std::string& folder,
             " cannot be made: " + (ec ? ec.message() : std::string("it is not a folder"));
     return false;
   }
-  // The first free name: the three files of one measurement share it.
+  // The first free name: the files of one measurement share it.
   const std::string base = ResultsBaseName(m);
   fs::path stem;
   for (int n = 1;; ++n) {
     stem = fs::path(folder) / (n == 1 ? base : base + "-" + std::to_string(n));
     if (!Exists(stem.string() + ".json") && !Exists(stem.string() + ".csv") &&
-        !Exists(stem.string() + ".svg"))
+        !Exists(stem.string() + ".svg") && !Exists(stem.string() + ".html"))
       break;
     if (n > 9999) {
       error = "results folder " + folder + " has no free name for " + base;
       return false;
     }
   }
-  const struct {
+  struct File {
     const char* extension;
     std::string content;
     std::string* path;
-  } files[] = {
+  };
+  std::vector<File> files = {
       {".json", ResultsJson(m, e), &written.json},
-      {".csv", ResultsCsv(m), &written.csv},
+      {".csv", ResultsCsv(m, options.csv_decimal_separator), &written.csv},
       {".svg", DeviationPlotSvg(m, e), &written.svg},
   };
+  if (options.report) files.push_back({".html", ReportHtml(m, e, *options.report), &written.html});
   for (const auto& f : files) {
     const std::string path = stem.string() + f.extension;
     if (!platform.ReplaceFile(path, f.content, error)) return false;

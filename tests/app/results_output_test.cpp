@@ -143,7 +143,7 @@ TEST_F(ResultsOutputTest, AHistoryThatCannotBeReachedIsSaidInOneLineAndTheFilesS
   int files = 0;
   for (const auto& entry : fs::directory_iterator(settings.folder))
     files += entry.is_regular_file();
-  EXPECT_EQ(files, 3);  // the JSON file, the CSV file and the plot
+  EXPECT_EQ(files, 4);  // the JSON file, the CSV file, the plot and the report page
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ std::vector<std::int32_t> UsedIds() {
   add(164125, 164144);
   add(164146, 164156);
   add(164160, 164164);
+  add(164300, 164341);  // the calibration report page
   return ids;
 }
 
@@ -51,7 +52,7 @@ const std::map<std::int32_t, std::vector<std::string>>& Markers() {
       m[id] = {"?1?"};
     }
     m[164063] = m[164064] = m[164119] = {"?1?", "?2?"};
-    m[164161] = {"?1?"};
+    m[164161] = m[164323] = m[164337] = {"?1?"};
     m[164055] = {"?1?", "?2?", "?3?"};
     return m;
   }();
