@@ -22,7 +22,7 @@ enum ReportText : std::int32_t {
   kMachine = 164302,
   kMachineKey = 164303,
   kStepBar = 164304,
-  kMaker = 164305,
+  kShareColumn = 164305,
   kDataFile = 164306,
   kTemperature = 164307,
   kTemperatureSensors = 164308,
@@ -58,7 +58,6 @@ enum ReportText : std::int32_t {
   kOverLimit = 164338,
   kStepPitch = 164339,
   kUnknown = 164340,
-  kShareColumn = 164341,
   // Texts the host's report already uses for the same things.
   kMachineModel = 164029,
   kCustomer = 164106,
@@ -181,7 +180,7 @@ std::string ReportHtml(const LinearityRecord& m, const Evaluation& e, const Repo
       p.T(kDateTime),
       value(m.date_time) + (m.time_zone.empty() ? "" : " (UTC" + Escaped(m.time_zone) + ")"));
   h += "</table>\n<table>\n";
-  h += Page::Row(p.T(kStepBar) + ": " + p.T(kMaker), value(m.bar_maker));
+  h += Page::Row(p.T(kStepBar), value(m.bar_maker));
   h += Page::Row(p.T(kDataFile), value(m.data_file));
   h += Page::Row(p.T(kStepPitch),
                  p.Num(m.step_pitch_mm * length_factor, length_decimals) + " " + length_unit);

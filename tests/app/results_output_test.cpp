@@ -40,6 +40,13 @@ class ResultsOutputTest : public ::testing::Test {
   std::string folder_;
 };
 
+// A platform with an empty registry: the report page looks there for its
+// string tables' install folder.
+struct PlatformWithRegistry : platform::FakePlatform {
+  PlatformWithRegistry() { installed_registry = &registry; }
+  platform::HiveRegistry registry{""};
+};
+
 quillon::LinearityRecord SmallMeasurement() {
   quillon::LinearityRecord m;
   m.machine_key = "demo";
@@ -106,7 +113,7 @@ TEST_F(ResultsOutputTest, ResultsFilesThatCannotBeWrittenAreSaidAndNothingIsReco
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::FakePlatform platform;
+    PlatformWithRegistry platform;
     platform.file_write_error = c.write_error;
     ResultsSettings settings;
     settings.folder = c.folder;
@@ -124,7 +131,7 @@ TEST_F(ResultsOutputTest, ResultsFilesThatCannotBeWrittenAreSaidAndNothingIsReco
 TEST_F(ResultsOutputTest, AHistoryThatCannotBeReachedIsSaidInOneLineAndTheFilesStay) {
   // An earlier results file waits in the folder; the history would lie
   // below a regular file, where no folder can be made.
-  platform::FakePlatform platform;
+  PlatformWithRegistry platform;
   ResultsSettings written;
   written.folder = folder_ + "/results";
   written.history = folder_ + "/history.db";

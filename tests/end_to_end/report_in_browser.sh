@@ -42,11 +42,11 @@ for language in 1033 1031; do
     echo "FAIL ($language): $pages page(s); 60 points need more than one"
     fail=1
   fi
-  # Every page A4: 595 x 842 points (210 x 297 mm).
-  if pdfinfo -f 1 -l "$pages" "$pdf" | grep -E '^Page +[0-9]+ size:' |
-    grep -vqE 'size: +595(\.[0-9]+)? x 841\.[0-9]+ pts'; then
-    echo "FAIL ($language): a page is not A4:"
-    pdfinfo -f 1 -l "$pages" "$pdf" | grep -E 'size:'
+  # Every page A4: 595 x 842 points (210 x 297 mm), within a point.
+  not_a4=$(pdfinfo -f 1 -l "$pages" "$pdf" | awk '/^Page +[0-9]+ size:/ {
+      if ($4 < 594 || $4 > 596 || $6 < 841 || $6 > 843) print $0 }')
+  if [ -n "$not_a4" ]; then
+    echo "FAIL ($language): a page is not A4: $not_a4"
     fail=1
   fi
   # Every word inside the page less a margin of 10 mm (28 pt): the page's

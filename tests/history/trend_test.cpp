@@ -151,7 +151,7 @@ TEST(TrendTest, TimeLabelsNeverOverlap) {
   };
   for (const auto& summaries : cases) {
     const std::string svg = TrendPlotSvg("cmm-7", "X", ComputeTrend(summaries));
-    for (const char* row : {"588", "603"}) {
+    for (const char* row : {"588.00", "603.00"}) {
       const auto labels = LabelsAt(svg, row);
       for (std::size_t i = 1; i < labels.size(); ++i) {
         // 7.6 px a character at the plot's 12 px font, and a gap.
@@ -161,7 +161,7 @@ TEST(TrendTest, TimeLabelsNeverOverlap) {
             << labels[i].second << "\"";
       }
     }
-    EXPECT_GE(LabelsAt(svg, "588").size(), 2u) << summaries.front().date_time;
+    EXPECT_GE(LabelsAt(svg, "588.00").size(), 2u) << summaries.front().date_time;
     // Within a day the date is still written, once.
     if (summaries.front().date_time.substr(0, 7) == summaries.back().date_time.substr(0, 7))
       EXPECT_THAT(svg, ::testing::HasSubstr(">" + summaries.front().date_time.substr(0, 10) + "<"));

@@ -37,7 +37,7 @@ std::vector<std::int32_t> UsedIds() {
   add(164125, 164144);
   add(164146, 164156);
   add(164160, 164164);
-  add(164300, 164341);  // the calibration report page
+  add(164300, 164340);  // the calibration report page
   return ids;
 }
 
