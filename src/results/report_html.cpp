@@ -82,7 +82,8 @@ h2 { font-size: 11pt; margin: 5mm 0 1.5mm 0; border-bottom: 0.3mm solid #888; }
 .facts table { flex: 1; }
 table { border-collapse: collapse; width: 100%; }
 th, td { padding: 0.6mm 1.5mm; vertical-align: top; overflow-wrap: anywhere; }
-.facts th { text-align: left; font-weight: normal; color: #444; width: 38%; }
+.facts th { text-align: left; font-weight: normal; color: #444; width: 38%;
+            overflow-wrap: normal; hyphens: auto; }
 .points th { border-bottom: 0.3mm solid #333; text-align: right; overflow-wrap: normal;
              vertical-align: bottom; }
 .points td { text-align: right; font-variant-numeric: tabular-nums; border-bottom: 0.1mm solid #ddd; }
@@ -229,7 +230,7 @@ std::string ReportHtml(const LinearityRecord& m, const Evaluation& e, const Repo
          deviation_unit + ")</th>";
   h += "<th>" + p.T(kMean) + " (" + deviation_unit + ")</th>";
   if (e.mpe)
-    h += "<th>" + p.T(kLimit) + " (" + deviation_unit + ")</th><th>" + p.T(kShare) + "</th>";
+    h += "<th>" + p.T(kLimit) + " (" + deviation_unit + ")</th><th>" + p.T(kShareColumn) + "</th>";
   h += "</tr></thead>\n<tbody>\n";
   for (std::size_t i = 0; i < m.points.size(); ++i) {
     const LinearityPoint& point = m.points[i];
@@ -253,8 +254,7 @@ std::string ReportHtml(const LinearityRecord& m, const Evaluation& e, const Repo
     h += "</tr>\n";
   }
   h += "</tbody>\n</table>\n";
-  if (e.mpe && !e.pass)
-    h += "<p class=\"note fail\">\u2717 " + p.T(kOverLimit) + "</p>\n";
+  if (e.mpe && !e.pass) h += "<p class=\"note fail\">\u2717 " + p.T(kOverLimit) + "</p>\n";
 
   // Signature.
   h += "<div class=\"sign\"><div>" + p.T(kCalibratedBy) + "</div><div>" + p.T(kDate) +
