@@ -163,8 +163,9 @@ TEST(TrendTest, TimeLabelsNeverOverlap) {
     }
     EXPECT_GE(LabelsAt(svg, "588.00").size(), 2u) << summaries.front().date_time;
     // Within a day the date is still written, once.
-    if (summaries.front().date_time.substr(0, 7) == summaries.back().date_time.substr(0, 7))
+    if (summaries.front().date_time.substr(0, 7) == summaries.back().date_time.substr(0, 7)) {
       EXPECT_THAT(svg, ::testing::HasSubstr(">" + summaries.front().date_time.substr(0, 10) + "<"));
+    }
   }
 }
 
