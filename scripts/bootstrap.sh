@@ -38,6 +38,9 @@ if [ "${1:-}" = "windows" ]; then
     wine64
     googletest
   )
+  # npm fetches SQLite's amalgamation for the Windows build
+  # (cmake/sqlite_amalgamation.cmake).
+  command -v npm >/dev/null || packages+=(npm)
 fi
 # ---------------------------------------------------------------------------
 

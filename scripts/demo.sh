@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a whole linearity measurement with Quillon on the embedded simulator
-# ("demo" machine): the operator script examples/measure.answers measures 1 m
+# ("demo" machine): the operator script examples/measure.answers measures 914.4 mm
 # of the X axis in two bar positions and two runs. The screen goes to the
 # terminal and to out/demo-screen.txt; the report and the transcript of every
 # posted batch go to out/report.txt and out/transcript.jsonl, and the report

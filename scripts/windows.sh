@@ -10,12 +10,14 @@
 #   scripts/windows.sh registry [BUILD]         a value set with "quillon.exe config set" is
 #                                               read back by Wine's own "reg query", and one
 #                                               set by "reg add" by "quillon.exe config get"
+#   scripts/windows.sh com [BUILD [LINUX]]      Quillon beside a measuring host in another
+#                                               process, through automation (COM); part of test
 #   scripts/windows.sh wine [BUILD] PROGRAM ... a program under the build's Wine prefix
 # Wine runs with a prefix of its own inside the build folder, no display and
 # no messages of its own; the prefix is made on first use.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-what=${1:?usage: scripts/windows.sh build|test|demo|compare|registry|wine [BUILD] ...}
+what=${1:?usage: scripts/windows.sh build|test|demo|compare|registry|com|wine [BUILD] ...}
 build=${2:-build-windows}
 linux=${3:-build}
 jobs=${JOBS:-2}
@@ -76,6 +78,146 @@ compare_script() {
   [ "$same" = 1 ]
 }
 
+# --- Automation: Quillon beside a measuring host in another process ----------
+# The test host (tests/com/quillon_test_host.exe) is a local automation
+# server of Halvane.Application and Ventrix.Ventrix that runs Quillon's
+# embedded simulator. Every run has a timeout, and every group ends with the
+# Wine server shut down and waited for (a run that starts while it shuts
+# down can hang).
+com_out=out/com
+
+# A file's Windows name under Wine (drive Z: is the root).
+com_winpath() {
+  local path
+  path=$(realpath -m "$1")
+  echo "Z:${path//\//\\}"
+}
+
+com_end_group() {
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+}
+
+# com_run NAME SECONDS PROGRAM ARGS...: output in $com_out/NAME.txt, the exit
+# status in com_status.
+com_run() {
+  local name=$1 seconds=$2
+  shift 2
+  set +e
+  timeout -k 5 "$seconds" "$wine" "$@" </dev/null 2>&1 | tr -d '\r' >"$com_out/$name.txt"
+  com_status=${PIPESTATUS[0]}
+  set -e
+}
+
+com_fail() {
+  echo "com: $1" >&2
+  sed 's/^/    /' "$com_out/$2.txt" | tail -20 >&2 || true
+  com_failed=1
+}
+
+# com_expect NAME STATUS TEXT: the run ended with STATUS and said TEXT.
+com_expect() {
+  if [ "$com_status" != "$2" ]; then
+    com_fail "$1: exit status $com_status, expected $2" "$1"
+  elif [ -n "$3" ] && ! grep -qF -- "$3" "$com_out/$1.txt"; then
+    com_fail "$1: the output does not say: $3" "$1"
+  else
+    echo "com: $1: exit status $2${3:+, \"$3\"}"
+  fi
+}
+
+# com_same DIR: the transcript and report in DIR are the Linux run's.
+com_same() {
+  local dir=$1 file
+  for file in report.txt transcript.jsonl; do
+    sed -e '/Z:\\/{s#Z:\\\\#/#g;s#Z:\\#/#g;s#\\\\#/#g;s#\\#/#g}' \
+      -e "s#$PWD/$build/bin/#$PWD/$linux/bin/#g" "$com_out/$dir/$file" >"$com_out/$dir/$file.paths"
+    if ! cmp -s "$com_out/linux/$file" "$com_out/$dir/$file.paths"; then
+      echo "com: $dir: $file differs from the Linux run" >&2
+      diff "$com_out/linux/$file" "$com_out/$dir/$file.paths" | head -20 >&2 || true
+      com_failed=1
+      return
+    fi
+  done
+  echo "com: $dir: transcript ($(wc -l <"$com_out/$dir/transcript.jsonl") batches) and report" \
+    "equal the Linux in-process run"
+}
+
+com_tests() {
+  local host_exe=$build/bin/quillon_test_host.exe quillon=$build/bin/quillon.exe
+  local own=tests/com/measure.own.answers host_answers=tests/com/measure.host.answers
+  com_failed=0
+  rm -rf "$com_out" && mkdir -p "$com_out/linux" "$com_out/hand" "$com_out/embedding"
+  "$linux/bin/quillon" --answers examples/measure.answers --report "$com_out/linux/report.txt" \
+    --transcript "$com_out/linux/transcript.jsonl" --results "$com_out/linux/results" \
+    --history "$com_out/linux/history.db" demo >"$com_out/linux/screen.txt" 2>&1 </dev/null
+
+  # Started by hand: the system launches the test host for Halvane.Application.
+  com_run register-host 60 "$host_exe" /RegServer --answers "$(com_winpath $host_answers)" \
+    --transcript "$(com_winpath $com_out/hand/transcript.jsonl)" \
+    --report "$(com_winpath $com_out/hand/report.txt)"
+  com_expect register-host 0 ""
+  com_run register 60 "$quillon" /regserver
+  com_expect register 0 "Quillon.Agent {272D09C6-CA9F-43BF-B574-768E953DA025} is registered"
+  com_run hand 180 "$quillon" --answers "$own" --host system --results "$com_out/hand/results" demo
+  com_expect hand 0 ""
+  [ "$com_status" = 0 ] && com_same hand
+  com_end_group
+
+  # Started by the host: the test host creates Quillon.Agent and the system
+  # launches quillon.exe -Embedding with the registered options.
+  com_run register 60 "$quillon" -RegServer --answers "$(com_winpath $own)" \
+    --results "$(com_winpath $com_out/embedding/results)"
+  com_expect register 0 "is registered"
+  com_run embedding 180 "$host_exe" --start-agent demo --answers "$host_answers" \
+    --transcript "$com_out/embedding/transcript.jsonl" --report "$com_out/embedding/report.txt"
+  com_expect embedding 0 ""
+  [ "$com_status" = 0 ] && com_same embedding
+  com_end_group
+
+  # Scripts as the host: a JScript object as the host context, VBScript's
+  # by-reference variables. cscript exits 0 on a script error, so the
+  # scripts end with WScript.Quit and every check prints "ok:".
+  com_run register-host 60 "$host_exe" /RegServer
+  com_run register 60 "$quillon" /RegServer --answers "$(com_winpath $own)"
+  com_run script-js 90 cscript.exe //nologo "$(com_winpath tests/com/agent_client.js)"
+  com_expect script-js 0 "ok: a second Initialize answers false"
+  com_end_group
+  com_run script-vbs 90 cscript.exe //nologo "$(com_winpath tests/com/agent_byref.vbs)"
+  com_expect script-vbs 0 "ok: a 16-bit count of 40000 is refused"
+  com_end_group
+
+  # Faults, each with its message and no hang.
+  com_run unregister-host 60 "$host_exe" /UnregServer
+  com_run no-host 60 "$quillon" --answers tests/com/fault.answers --host system demo
+  com_expect no-host 2 "Halvane.Application is not registered"
+  com_end_group
+  com_run register-host 60 "$host_exe" /RegServer --refuse "The machine demo is switched off."
+  com_run refused 60 "$quillon" --answers tests/com/fault.answers --host system demo
+  com_expect refused 2 "Unable to start the agent on the machine 'demo'.  The machine demo is switched off."
+  com_end_group
+  com_run register-host 60 "$host_exe" /RegServer --no-initialize
+  com_run no-initialize 60 "$quillon" --answers tests/com/fault.answers --host system demo
+  com_expect no-initialize 2 ""
+  com_end_group
+  com_run register-host 60 "$host_exe" /RegServer --answers "$(com_winpath $host_answers)" \
+    --die-at-batch 3
+  com_run host-dies 90 "$quillon" --answers tests/com/fault.answers --host system demo
+  com_expect host-dies 3 "The host has gone away while a batch was pending."
+  com_end_group
+  com_run register-host 60 "$host_exe" /RegServer --no-terminate
+  com_run no-terminate 90 "$quillon" --answers tests/com/leave.answers --host system demo
+  com_expect no-terminate 0 ""
+  com_end_group
+
+  com_run unregister 60 "$quillon" /UnregServer
+  com_expect unregister 0 "Quillon.Agent is no longer registered."
+  com_run unregister-host 60 "$host_exe" /UnregServer
+  com_end_group
+  return "$com_failed"
+}
+# ------------------------------------------------------------------------------
+
 case "$what" in
   build)
     ./scripts/bootstrap.sh windows
@@ -89,7 +231,7 @@ case "$what" in
   test)
     # quillon.exe must run with nothing but Windows' own libraries.
     extra=$(x86_64-w64-mingw32-objdump -p "$build/bin/quillon.exe" | sed -n 's/^\tDLL Name: //p' |
-      grep -viE '^(kernel32|user32|advapi32|comdlg32|gdi32|msvcrt)\.dll$' || true)
+      grep -viE '^(kernel32|user32|advapi32|comdlg32|gdi32|shell32|msvcrt|ole32|oleaut32)\.dll$' || true)
     if [ -n "$extra" ]; then
       echo "windows: quillon.exe needs libraries Windows does not have: $extra" >&2
       exit 1
@@ -98,10 +240,15 @@ case "$what" in
     # The registry tests write under a key of their own and remove it.
     (cd "$build" && ctest --output-on-failure -j "$jobs")
     "$wineserver" -w
+    com_tests
+    ;;
+  com)
+    wine_setup
+    com_tests
     ;;
   demo)
     # The demo of scripts/demo.sh: a whole measurement with its results
-    # files; the Windows build has no calibration history and says so.
+    # files and its record in the calibration history.
     wine_setup
     rm -rf out/windows && mkdir -p out/windows
     set +e
@@ -165,7 +312,7 @@ case "$what" in
     "$wine" "$@"
     ;;
   *)
-    echo "usage: scripts/windows.sh build|test|demo|compare|registry|wine [BUILD] ..." >&2
+    echo "usage: scripts/windows.sh build|test|demo|compare|registry|com|wine [BUILD] ..." >&2
     exit 2
     ;;
 esac

@@ -49,7 +49,8 @@ void BM_WriteResultsFiles(benchmark::State& state) {
   platform::PosixPlatform platform(channel, {});
   // All four files, the report page with stand-in texts.
   results::ResultsFileOptions options;
-  options.report = results::ReportLanguage{[](std::int32_t) { return std::string("text"); }};
+  options.report = results::ReportLanguage();
+  options.report->text = [](std::int32_t) { return std::string("text"); };
   for (auto _ : state) {
     const results::Evaluation e = results::Evaluate(m, mpe);
     results::WrittenFiles files;

@@ -19,12 +19,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   cli.add_option("--answers", cl.answers);
   cli.add_option("--transcript", cl.transcript);
   cli.add_option("--report", cl.report);
+  cli.add_option("--ipp-log", cl.ipp_log);
   cli.add_option("--results", cl.results);
   cli.add_option("--mpe", cl.mpe);
   cli.add_option("--history", cl.history);
   cli.add_option("--language", cl.language)
       ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
   cli.add_flag("--csv-decimal-comma", cl.csv_decimal_comma)->disable_flag_override();
+  cli.add_option("--host", cl.host)->check(CLI::IsMember({"simulator", "system"}));
   cli.add_flag("--started-by-host", cl.started_by_host)->disable_flag_override();
   cli.add_flag("-h,--help", cl.help)->disable_flag_override();
   cli.add_flag("--version", cl.version)->disable_flag_override();
@@ -61,11 +63,13 @@ std::string UsageText() {
          "simulated machine: a built-in profile (" +
          names +
          ")\n"
-         "or the path of a profile file.\n"
+         "or the path of a profile file; a profile with a [link] section measures\n"
+         "a real machine through its I++ DME server.\n"
          "\n"
          "  --answers FILE      operator script: each line answers the next question\n"
          "  --transcript FILE   every posted batch as one JSON object per line\n"
          "  --report FILE       the host's report (default: on the screen, marked \"report|\")\n"
+         "  --ipp-log FILE      every I++ DME line sent to and received from the machine\n"
          "  --language LCID     the host's operator language (default 1033; 0: the\n"
          "                      registry's DefaultLanguage)\n"
          "  --results DIR       where the results files of a measurement go (default:\n"
@@ -78,10 +82,17 @@ std::string UsageText() {
          "  --csv-decimal-comma the results CSV with semicolons and decimal commas\n"
          "                      (default: so when the regional settings use a comma)\n"
          "  --started-by-host   the host starts Quillon itself (no StartAgent)\n"
+         "  --host simulator|system\n"
+         "                      the embedded simulator, or the measuring host registered\n"
+         "                      with Windows (default: the simulator for a simulated\n"
+         "                      machine's name or profile file, else the system's host)\n"
+         "  /RegServer [OPTIONS], /UnregServer\n"
+         "                      register Quillon.Agent for the host (Windows, as an\n"
+         "                      administrator); OPTIONS go with every start by the host\n"
          "  --help, --version\n"
          "\n"
          "Exit status: 0 orderly end, 2 failed start, 3 failure, 4 operator script\n"
-         "ran out or gave an answer of the wrong kind.\n";
+         "ran out or gave an answer of the wrong kind, 130 ended by Ctrl-C.\n";
 }
 
 bool OpenOperatorScript(const std::string& path, std::ifstream& in, std::string& error) {

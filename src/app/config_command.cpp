@@ -31,6 +31,9 @@ void PrintUsage(std::ostream& out) {
          "Keys lie below HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane. Quillon reads\n"
          "  Common DefaultLanguage    the operator language, a locale ID (1033 English,\n"
          "                            1031 German, ...)\n"
+         "  Common ResultsDirectory   the folder of the results files (a full path)\n"
+         "  Common LinearityMpe       the MPE A+L/K the results are judged against, in um\n"
+         "                            with L in mm, e.g. 2.5+L/300\n"
          "  Common InstallDirectory   the folder whose Bin folder holds the string tables\n"
          "  Common HistoryDatabase    the calibration history: an SQLite file or\n"
          "                            postgresql://... (unset: the default file)\n";
@@ -113,7 +116,8 @@ int Unset(RegEntry& entry, platform::Registry& registry, const std::string& key,
 }
 
 int Set(RegEntry& entry, platform::Registry& registry, const std::string& key,
-        const std::string& name, const std::string& text, std::ostream& out, std::ostream& err) {
+        const std::string& name, const std::string& text, const SettingCheck& check,
+        std::ostream& out, std::ostream& err) {
   if (text.empty()) return Unset(entry, registry, key, name, out, err);
   if (text.size() > kMaxText) {
     err << "quillon config: a value may hold at most " << kMaxText << " bytes\n";
@@ -127,6 +131,10 @@ int Set(RegEntry& entry, platform::Registry& registry, const std::string& key,
   if (SameText(name, "DefaultLanguage") &&
       ParseWholeNumber(text, locale) != NumberStatus::kNumber) {
     err << "quillon config: DefaultLanguage must be a locale ID such as 1033 or 1031\n";
+    return kUsage;
+  }
+  if (std::string why; check && !check(key, name, text, why)) {
+    err << "quillon config: " << key << "\\" << name << " is not set: " << why << "\n";
     return kUsage;
   }
   entry.CreateKey(key);
@@ -152,7 +160,17 @@ std::uint32_t LeftOut(platform::Registry& registry, platform::RegKey key, std::u
 
 int List(RegEntry& entry, platform::Registry& registry, const std::string& key, std::ostream& out,
          std::ostream& err) {
-  entry.OpenKey(key);
+  // A key that does not exist yet (Common on a fresh machine) holds no
+  // values: an empty listing, not a failure. A registry that cannot be read
+  // still fails.
+  try {
+    entry.OpenKey(key);
+  } catch (const common::AppError& error) {
+    if (error.number() != kErrKeyNotOpened || !registry.Problem().empty()) throw;
+    err << "quillon config: " << (key.empty() ? std::string("the root") : key)
+        << " holds no values yet\n";
+    return kOk;
+  }
   std::vector<std::string> subkeys;
   entry.Query(subkeys);
   for (const std::string& subkey : subkeys) out << "[" << subkey << "]\n";
@@ -178,7 +196,7 @@ int List(RegEntry& entry, platform::Registry& registry, const std::string& key, 
 }  // namespace
 
 int RunConfigCommand(const std::vector<std::string>& args, platform::Registry& registry,
-                     std::ostream& out, std::ostream& err) {
+                     std::ostream& out, std::ostream& err, const SettingCheck& check) {
   if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
     PrintUsage(args.empty() ? err : out);
     return args.empty() ? kUsage : kOk;
@@ -199,7 +217,8 @@ int RunConfigCommand(const std::vector<std::string>& args, platform::Registry& r
   std::string key_path = entry.DefaultRoot() + (key.empty() ? "" : "\\" + key);
   try {
     if (verb == "get" && n == 3) return Get(entry, key, args[2], out, err);
-    if (verb == "set" && n == 4) return Set(entry, registry, key, args[2], args[3], out, err);
+    if (verb == "set" && n == 4)
+      return Set(entry, registry, key, args[2], args[3], check, out, err);
     if (verb == "unset" && n == 3) return Unset(entry, registry, key, args[2], out, err);
     if (verb == "list" && n <= 2) return List(entry, registry, key, out, err);
     if (verb == "path" && n == 1) {

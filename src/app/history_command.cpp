@@ -117,19 +117,29 @@ int Show(history::Store& store, const Options& o, const FileWriter& write, std::
 
 int Import(history::Store& store, const std::vector<std::string>& files, std::ostream& out,
            std::ostream& err) {
+  // Every file is tried; the command fails at the end when one was refused.
   int status = kOk;
+  const auto refuse = [&](const std::string& path, const std::string& reason) {
+    err << "quillon history: " << path << ": " << reason << "\n";
+    status = kFailed;
+  };
   for (const std::string& file : files) {
     try {
       std::error_code ec;
       if (std::filesystem::is_directory(file, ec)) {
-        const int added = history::ImportFolder(store, file);
-        out << file << ": " << added << " results file" << (added == 1 ? "" : "s") << " added\n";
+        const auto report = history::ImportFolder(store, file);
+        for (const auto& r : report.refused) refuse(r.path, r.reason);
+        out << file << ": " << report.added << " results file" << (report.added == 1 ? "" : "s")
+            << " added\n";
         continue;
       }
       const auto recorded = history::ImportResultsFile(store, file);
       out << file << ": "
           << (recorded.added ? "recorded as measurement " : "already recorded as measurement ")
           << recorded.id << "\n";
+    } catch (const history::HistoryUnavailable& e) {
+      err << "quillon history: " << e.what() << "\n";
+      return kFailed;
     } catch (const history::HistoryError& e) {
       err << "quillon history: " << e.what() << "\n";
       status = kFailed;

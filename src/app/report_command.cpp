@@ -7,6 +7,7 @@
 
 #include "app/results_file_reader.h"
 #include "common/app_error.h"
+#include "main/own_texts.h"
 #include "texts/string_table.h"
 
 namespace app {
@@ -34,6 +35,7 @@ results::ReportLanguage ReportLanguageOf(texts::StringTable& table) {
   const bool german = code == "DEU" || code == "DEA" || code == "DES";
   lang.decimal_separator = german ? ',' : '.';
   lang.html_lang = german ? "de" : "en";
+  lang.plot_texts = quillon::ResultTextsFrom(table);
   return lang;
 }
 

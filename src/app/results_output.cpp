@@ -5,11 +5,15 @@
 #include <ctime>
 #include <filesystem>
 #include <ostream>
+#include <random>
+#include <vector>
 
+#include "app/known_settings.h"
 #include "app/report_command.h"
 #include "common/app_error.h"
 #include "config/reg_entry.h"
 #include "history/database.h"
+#include "history/pending.h"
 #include "history/recording.h"
 #include "history/store.h"
 #include "platform/platform.h"
@@ -17,6 +21,7 @@
 #include "results/evaluation.h"
 #include "results/results_files.h"
 #include "results/svg_plot.h"
+#include "texts/message_format.h"
 #include "texts/string_table.h"
 
 namespace app {
@@ -38,6 +43,18 @@ std::string DefaultResultsFolder() {
   const std::string folder = platform::DataFolder();
   if (folder.empty()) return "quillon-results";
   return (std::filesystem::path(folder) / "results").string();
+}
+
+// 128 random bits as 32 hexadecimal digits: no two measurements share one.
+std::string NewMeasurementId() {
+  std::random_device random;
+  std::string id;
+  for (int i = 0; i < 4; ++i) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+    id += part;
+  }
+  return id;
 }
 
 // Now, local time, "YYYY-MM-DDTHH:MM:SS".
@@ -78,69 +95,120 @@ std::string LocalTimeZone() {
 }  // namespace
 
 bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
-                            ResultsSettings& settings, std::string& error) {
+                            ResultsSettings& settings, std::string& error, std::ostream& console) {
+  // A registry value that cannot be used, or "" when there is none.
+  auto usable = [&](const std::string& name, const char* instead) {
+    const std::string text = CommonValue(registry, name);
+    std::string why;
+    if (text.empty() || CheckSetting("Common", name, text, why)) return text;
+    console << "quillon: the registry value Common\\" << name << " is not used (" << why << "); "
+            << instead << '\n';
+    return std::string();
+  };
   settings.folder = cl.results;
-  if (settings.folder.empty()) settings.folder = CommonValue(registry, "ResultsDirectory");
+  if (settings.folder.empty())
+    settings.folder = usable("ResultsDirectory", "the results files go to the default folder");
   if (settings.folder.empty()) settings.folder = DefaultResultsFolder();
-  std::string mpe = cl.mpe;
-  std::string source = "--mpe";
-  if (mpe.empty()) {
-    mpe = CommonValue(registry, "LinearityMpe");
-    source = "the registry value Common\\LinearityMpe";
-  }
   settings.history = history::HistoryLocation(cl.history, registry);
   settings.language = cl.language;
   settings.csv_decimal_comma = cl.csv_decimal_comma;
   settings.mpe.reset();
-  if (mpe.empty()) return true;
-  std::string why;
-  settings.mpe = results::ParseMpe(mpe, why);
-  if (!settings.mpe) {
-    error = source + ": " + why;
-    return false;
+  if (cl.mpe.empty()) {
+    const std::string mpe = usable("LinearityMpe", "the measurement goes on without a verdict");
+    if (!mpe.empty()) settings.mpe = results::ParseMpe(mpe, error);
+    return true;
   }
-  return true;
+  settings.mpe = results::ParseMpe(cl.mpe, error);
+  if (!settings.mpe) error = "--mpe: " + error;
+  return settings.mpe.has_value();
 }
 
 void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
-                 const quillon::LinearityRecord& finished, std::ostream& console) {
+                 const quillon::LinearityRecord& finished, std::ostream& console,
+                 const results::ResultTexts& texts) {
   quillon::LinearityRecord measurement = finished;
   if (measurement.date_time.empty()) {
     measurement.date_time = LocalDateTime();
     measurement.time_zone = LocalTimeZone();
   }
+  if (measurement.measurement_id.empty()) measurement.measurement_id = NewMeasurementId();
   const results::Evaluation evaluation = results::Evaluate(measurement, settings.mpe);
-  texts::StringTable texts(platform);
-  OpenReportTexts(texts, settings.language);
+  texts::StringTable table(platform);
+  OpenReportTexts(table, settings.language);
   results::ResultsFileOptions options;
   options.csv_decimal_separator =
       settings.csv_decimal_comma || platform.DecimalSeparator() == ',' ? ',' : '.';
-  options.report = ReportLanguageOf(texts);
+  options.report = ReportLanguageOf(table);
+  options.texts = texts;
   results::WrittenFiles files;
   std::string error;
-  if (!results::WriteResultsFiles(platform, settings.folder, measurement, evaluation, options,
-                                  files, error)) {
-    console << "quillon: the results files were not written: " << error << '\n';
-    return;
+  const bool written = results::WriteResultsFiles(platform, settings.folder, measurement,
+                                                  evaluation, options, files, error);
+  if (written) {
+    console << "quillon: "
+            << texts::FillText(texts.results_line, measurement.axis,
+                               results::VerdictLine(measurement, evaluation, texts),
+                               files.json + ", " + files.csv + ", " + files.svg + ", " + files.html,
+                               "", "")
+            << '\n';
+  } else {
+    console << "quillon: " << measurement.axis << " axis "
+            << results::VerdictLine(measurement, evaluation, texts)
+            << "; the results files were not written: " << error << '\n';
   }
-  console << "quillon: " << measurement.axis << " axis "
-          << results::VerdictLine(measurement, evaluation) << "; results in " << files.json << ", "
-          << files.csv << ", " << files.svg << ", " << files.html << '\n';
-  history::RecordMeasurement(settings.history, measurement, evaluation, console);
+  // The history records the measurement whether or not its files could be
+  // written: each keeps it when the other cannot.
+  const bool kept = !files.json.empty();
+  const bool recorded =
+      history::RecordMeasurement(settings.history, measurement, evaluation, console, kept)
+          .has_value();
+  std::string why;
+  if (kept && !recorded && !history::MarkPending(files.json, why))
+    console << "quillon: " << files.json << " is not marked for the history at the next start ("
+            << why << "): quillon history import FILE\n";
+  // A folder that keeps the list of pending files needs no search at start.
+  if (kept && recorded && !history::KeepsPendingList(settings.folder))
+    history::StartPendingList(settings.folder, why);
 }
 
 void CatchUpHistory(const ResultsSettings& settings, std::ostream& console) {
   std::error_code ec;
   if (!std::filesystem::is_directory(settings.folder, ec)) return;
+  // Only the files whose recording failed are tried again; a folder of an
+  // older Quillon, which kept no such list, is gone through once.
+  const bool listed = history::KeepsPendingList(settings.folder);
+  std::vector<std::string> paths;
   try {
-    const auto store = history::OpenStore(settings.history);
-    const int added = history::ImportFolder(*store, settings.folder);
-    if (added > 0)
-      console << "History: " << added << " earlier results file" << (added == 1 ? "" : "s")
-              << " of " << settings.folder << " recorded\n";
+    paths =
+        listed ? history::PendingFiles(settings.folder) : history::ResultsFilesIn(settings.folder);
   } catch (const history::HistoryError& e) {
     console << "quillon: the history cannot be brought up to date: " << e.what() << '\n';
+    return;
   }
+  std::string why;
+  if (paths.empty()) {
+    if (!listed) history::StartPendingList(settings.folder, why);
+    return;
+  }
+  history::ImportReport report;
+  try {
+    const auto store = history::OpenStore(settings.history);
+    report = history::ImportFiles(*store, paths);
+  } catch (const history::HistoryError& e) {
+    console << "quillon: the history cannot be brought up to date: " << e.what()
+            << "; the results files wait for the next start\n";
+    return;
+  }
+  if (report.added > 0)
+    console << "History: " << report.added << " earlier results file"
+            << (report.added == 1 ? "" : "s") << " of " << settings.folder << " recorded\n";
+  for (const history::Refused& r : report.refused) {
+    console << "quillon: " << r.path << " is not in the history: " << r.reason << '\n';
+    // A file that is gone is not waited for.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(r.path, ec)))
+      history::ClearPending(r.path);
+  }
+  if (!listed) history::StartPendingList(settings.folder, why);
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "program/linearity_record.h"
 #include "results/mpe.h"
+#include "results/result_texts.h"
 
 namespace platform {
 class Platform;
@@ -31,21 +32,28 @@ struct ResultsSettings {
 // else results in Quillon's data folder (platform::DataFolder;
 // ~/.local/share/quillon/results on POSIX).
 // The MPE: --mpe, else Common\LinearityMpe, else none. False with `error`
-// for a malformed MPE.
+// for a malformed --mpe. A registry value that Quillon cannot use is one
+// warning line on `console` and is not used: a malformed MPE gives no
+// verdict, a bad folder the default one.
 bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
-                            ResultsSettings& settings, std::string& error);
+                            ResultsSettings& settings, std::string& error, std::ostream& console);
 
 // Evaluates the measurement, writes its files (JSON, CSV, SVG and the report
-// page in the operator's language) and tells `console` in
-// one line the verdict and the paths, or why nothing could be written; then
-// records it in the history (one more line). A record without a date and
-// time is stamped with the local time now.
+// page in the operator's language) and tells `console` in one line the
+// verdict and the paths, or why they could not be written; then records it
+// in the history (one more line) either way. A measurement the history did
+// not take is marked pending in the results folder. A record without a date
+// and time is stamped with the local time now, and each measurement is given
+// an identifier of its own.
 void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
-                 const quillon::LinearityRecord& measurement, std::ostream& console);
+                 const quillon::LinearityRecord& measurement, std::ostream& console,
+                 const results::ResultTexts& texts = results::ResultTexts{});
 
 // Imports into the history the results files of the results folder that a
-// failed recording left out. Says nothing when there were none; one line
-// when some were imported or the history cannot be reached.
+// failed recording marked pending (every results file, once, in a folder of
+// an older Quillon). Says nothing and opens no history when there are none;
+// one line when some were imported or the history cannot be reached, and
+// one line for each file refused, with its reason.
 void CatchUpHistory(const ResultsSettings& settings, std::ostream& console);
 
 }  // namespace app

@@ -5,27 +5,35 @@
 #include "host/host_link.h"
 #include "host/host_services.h"
 #include "main/main_sequence.h"
+#include "main/own_texts.h"
 #include "platform/system_platform.h"
 #include "program/program.h"
 #include "sim/sim_host.h"
 
 namespace app {
 
-SessionResult RunSession(Session session, sim::OperatorConsole& console, std::ostream& err) {
-  SessionResult result;
+std::unique_ptr<platform::Platform> MakeSessionPlatform(Session& session,
+                                                        sim::OperatorConsole& console) {
   // An operator script answers the program's own dialogs as well.
   const auto dialogs =
       console.scripted() ? platform::DialogStyle::kConsole : platform::DialogStyle::kAuto;
-  const auto system = platform::MakeSystemPlatform(
+  return platform::MakeSystemPlatform(
       console,
       {session.machine_key, session.started_by_host, session.app_folder, dialogs, session.clock},
       std::move(session.registry));
+}
+
+SessionResult RunSession(Session session, sim::OperatorConsole& console, std::ostream& err) {
+  SessionResult result;
+  const auto system = MakeSessionPlatform(session, console);
   platform::Platform& platform = *system;
+  const platform::InterruptAttachment attachment(session.interrupts, platform);
   host::ObjectRegistry objects;
   sim::SimOptions options;
   options.language = session.language;
   options.transcript = session.transcript;
   options.report = session.report;
+  options.ipp_log = session.ipp_log;
   const auto simulator = std::make_shared<sim::SimHost>(platform, objects, console, options);
   simulator->Register();
   if (session.started_by_host) {
@@ -41,7 +49,7 @@ SessionResult RunSession(Session session, sim::OperatorConsole& console, std::os
     quillon::Program program(platform, objects);
     if (session.measurement_completed) {
       program.measurement_completed = [&](const quillon::LinearityRecord& record) {
-        session.measurement_completed(platform, record);
+        session.measurement_completed(platform, record, quillon::ResultTextsFrom(program.strings));
       };
     }
     try {

@@ -22,6 +22,14 @@ class HistoryError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A database that cannot be reached or that did not answer in time (a lock
+// held too long, a statement cut off, a full or read-only disk): the same
+// work may succeed later.
+class HistoryUnavailable : public HistoryError {
+ public:
+  using HistoryError::HistoryError;
+};
+
 // A parameter or a column value. A backend may hand numbers back as text
 // (PostgreSQL's text protocol); the accessors below convert.
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
@@ -55,6 +63,10 @@ class Database {
   // (SQLite: the busy timeout); LockSchema makes concurrent openers apply
   // migrations one after the other.
   virtual void Begin() = 0;
+  // Whether deleting a row cascades to the rows that refer to it; set
+  // outside a transaction. A backend that can alter its constraints in
+  // place need not switch them off.
+  virtual void EnforceForeignKeys(bool) {}
   virtual void LockSchema() = 0;
   virtual void Commit() = 0;
   virtual void Rollback() noexcept = 0;

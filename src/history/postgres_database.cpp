@@ -3,7 +3,9 @@
 // the server rolls the transaction back when the connection drops.
 #include <charconv>
 #include <pqxx/pqxx>
+#include <utility>
 
+#include "history/connection_string.h"
 #include "history/database.h"
 
 namespace history {
@@ -28,14 +30,22 @@ std::string WithConnectTimeout(const std::string& url) {
   return url + " " + kConnectTimeout + "=10";
 }
 
-// The URL without a password, for messages.
-std::string Shown(const std::string& url) {
-  const auto scheme = url.find("://");
-  const auto at = url.find('@');
-  if (scheme == std::string::npos || at == std::string::npos || at < scheme) return url;
-  const auto colon = url.find(':', scheme + 3);
-  if (colon == std::string::npos || colon > at) return url;
-  return url.substr(0, colon) + ":***" + url.substr(at);
+// How long a statement waits for a lock another connection holds, and how
+// long any statement may run, unless the connection string sets them: a
+// history held up elsewhere costs a start a few seconds and one line, never
+// a hang.
+constexpr char kLockTimeout[] = "lock_timeout";
+constexpr char kStatementTimeout[] = "statement_timeout";
+constexpr int kLockTimeoutMs = 5000;
+constexpr int kStatementTimeoutMs = 30000;
+
+// SQLSTATE classes and codes of failures that may pass: the connection
+// (08), lack of resources (53), an operator's intervention (57, which holds
+// the statement timeout), a lock not had (55P03), a deadlock or a
+// serialisation failure (40).
+bool MayPass(const std::string& state) {
+  return state.rfind("08", 0) == 0 || state.rfind("53", 0) == 0 || state.rfind("57", 0) == 0 ||
+         state.rfind("40", 0) == 0 || state == "55P03";
 }
 
 class PostgresDatabase : public Database {
@@ -46,19 +56,32 @@ class PostgresDatabase : public Database {
       return f();
     } catch (const HistoryError&) {
       throw;
+    } catch (const pqxx::broken_connection& e) {
+      throw HistoryUnavailable(Message(e));
+    } catch (const pqxx::sql_error& e) {
+      if (MayPass(e.sqlstate())) throw HistoryUnavailable(Message(e));
+      throw HistoryError(Message(e));
     } catch (const std::exception& e) {
-      throw HistoryError("history database " + shown_ + ": " + FirstLine(e.what()));
+      throw HistoryError(Message(e));
     }
+  }
+  std::string Message(const std::exception& e) const {
+    return "history database " + shown_ + ": " + WithoutPassword(FirstLine(e.what()), url_);
   }
 
  public:
-  explicit PostgresDatabase(const std::string& url) : shown_(Shown(url)) {
+  explicit PostgresDatabase(const std::string& url) : url_(url), shown_(ShownLocation(url)) {
     try {
       connection_ = std::make_unique<pqxx::connection>(WithConnectTimeout(url));
     } catch (const std::exception& e) {
-      throw HistoryError("cannot open the history database " + shown_ + ": " + FirstLine(e.what()));
+      throw HistoryUnavailable("cannot open the history database " + shown_ + ": " +
+                               WithoutPassword(FirstLine(e.what()), url_));
     }
     Execute("SET client_min_messages TO warning");
+    for (const auto& [name, ms] : {std::pair{kLockTimeout, kLockTimeoutMs},
+                                   std::pair{kStatementTimeout, kStatementTimeoutMs}})
+      if (url.find(name) == std::string::npos)
+        Execute(std::string("SET ") + name + " = " + std::to_string(ms));
   }
 
   ~PostgresDatabase() override { Rollback(); }
@@ -129,6 +152,7 @@ class PostgresDatabase : public Database {
     });
   }
 
+  std::string url_;
   std::string shown_;
   std::unique_ptr<pqxx::connection> connection_;
   std::unique_ptr<pqxx::work> work_;

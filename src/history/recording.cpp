@@ -9,6 +9,7 @@
 
 #include "common/app_error.h"
 #include "config/reg_entry.h"
+#include "history/pending.h"
 #include "results/results_json.h"
 
 namespace history {
@@ -17,6 +18,8 @@ namespace {
 
 // Results files are small; anything far larger is not one.
 constexpr std::uintmax_t kLargestResultsFile = 16 * 1024 * 1024;
+// Files read and recorded in one transaction.
+constexpr std::size_t kBatch = 200;
 
 struct ResultsFile {
   std::string text;
@@ -69,7 +72,8 @@ std::string HistoryLocation(const std::string& option, platform::Registry& regis
 
 std::optional<std::int64_t> RecordMeasurement(const std::string& location,
                                               const quillon::LinearityRecord& m,
-                                              const results::Evaluation& e, std::ostream& console) {
+                                              const results::Evaluation& e, std::ostream& console,
+                                              bool files_kept) {
   std::string why;
   try {
     auto store = OpenStore(location);
@@ -83,30 +87,70 @@ std::optional<std::int64_t> RecordMeasurement(const std::string& location,
   } catch (...) {
     why = "an unknown failure";
   }
-  console << "quillon: the measurement is not in the history (" << why
-          << "); its results files keep it: quillon history import FILE\n";
+  if (files_kept)
+    console << "quillon: the measurement is not in the history (" << why
+            << "); its results files keep it: quillon history import FILE\n";
+  else
+    console << "quillon: the measurement is not in the history either (" << why << ")\n";
   return std::nullopt;
 }
 
 Recorded ImportResultsFile(Store& store, const std::string& path) {
   const auto file = ReadResultsFile(path);
   if (!file.read) throw HistoryError(path + ": " + file.error);
-  return RecordFile(store, path, file);
+  const Recorded recorded = RecordFile(store, path, file);
+  ClearPending(path);
+  return recorded;
 }
 
-int ImportFolder(Store& store, const std::string& folder) {
-  int added = 0;
+ImportReport ImportFiles(Store& store, const std::vector<std::string>& paths) {
+  ImportReport report;
+  for (std::size_t first = 0; first < paths.size(); first += kBatch) {
+    const std::size_t last = std::min(paths.size(), first + kBatch);
+    std::vector<ResultsFile> files;
+    std::vector<std::string> batch_paths;
+    std::vector<Store::Entry> entries;
+    files.reserve(last - first);
+    for (std::size_t i = first; i < last; ++i) {
+      files.push_back(ReadResultsFile(paths[i]));
+      if (!files.back().read) {
+        report.refused.push_back({paths[i], files.back().error});
+        files.pop_back();
+        continue;
+      }
+      batch_paths.push_back(paths[i]);
+    }
+    for (const ResultsFile& file : files) {
+      const quillon::LinearityRecord& m = file.read->measurement;
+      entries.push_back({&m, results::Evaluate(m, file.read->mpe), file.text});
+    }
+    const auto outcomes = store.RecordAll(entries);
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      if (!outcomes[i].recorded) {
+        report.refused.push_back({batch_paths[i], outcomes[i].error});
+        continue;
+      }
+      ++(outcomes[i].recorded->added ? report.added : report.already);
+      ClearPending(batch_paths[i]);
+    }
+  }
+  std::stable_sort(report.refused.begin(), report.refused.end(),
+                   [](const Refused& a, const Refused& b) { return a.path < b.path; });
+  return report;
+}
+
+std::vector<std::string> ResultsFilesIn(const std::string& folder) {
   std::error_code ec;
   std::vector<std::string> paths;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     if (it->path().extension() == ".json") paths.push_back(it->path().string());
   if (ec) throw HistoryError(folder + ": cannot be listed: " + ec.message());
   std::sort(paths.begin(), paths.end());  // a stable order for the IDs they get
-  for (const std::string& path : paths) {
-    const auto file = ReadResultsFile(path);
-    if (file.read && RecordFile(store, path, file).added) ++added;
-  }
-  return added;
+  return paths;
+}
+
+ImportReport ImportFolder(Store& store, const std::string& folder) {
+  return ImportFiles(store, ResultsFilesIn(folder));
 }
 
 }  // namespace history

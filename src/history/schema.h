@@ -9,13 +9,14 @@ namespace history {
 
 // The schema this Quillon writes. A database of a newer version is refused
 // (an older Quillon must not write what it does not know).
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // The version of the database's schema; 0 for an empty database.
 int SchemaVersionOf(Database& db);
 
-// Brings the database up to kSchemaVersion; returns the version it had.
+// Brings the database up to `target` (kSchemaVersion; an older one makes
+// the database of an older Quillon); returns the version it had.
 // Concurrent openers migrate one after the other.
-int Migrate(Database& db);
+int Migrate(Database& db, int target = kSchemaVersion);
 
 }  // namespace history

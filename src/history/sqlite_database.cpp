@@ -50,6 +50,9 @@ class SqliteDatabase : public Database {
   std::string RealType() const override { return "REAL"; }
 
   void Begin() override { Execute("BEGIN IMMEDIATE"); }
+  void EnforceForeignKeys(bool on) override {
+    Execute(on ? "PRAGMA foreign_keys=ON" : "PRAGMA foreign_keys=OFF");
+  }
   void LockSchema() override {}  // BEGIN IMMEDIATE already holds the only write lock
   void Commit() override { Execute("COMMIT"); }
   void Rollback() noexcept override {
@@ -94,7 +97,19 @@ class SqliteDatabase : public Database {
   }
 
   [[noreturn]] void Fail() const {
-    throw HistoryError("history database " + path_ + ": " + sqlite3_errmsg(db_));
+    const std::string why = "history database " + path_ + ": " + sqlite3_errmsg(db_);
+    switch (sqlite3_errcode(db_) & 0xff) {
+      case SQLITE_BUSY:
+      case SQLITE_LOCKED:
+      case SQLITE_IOERR:
+      case SQLITE_FULL:
+      case SQLITE_READONLY:
+      case SQLITE_CANTOPEN:
+      case SQLITE_PROTOCOL:
+        throw HistoryUnavailable(why);
+      default:
+        throw HistoryError(why);
+    }
   }
 
   sqlite3_stmt* Prepared(const std::string& sql) {

@@ -47,6 +47,13 @@ void CheckRecordable(const quillon::LinearityRecord& m, const results::Evaluatio
     throw HistoryError("the evaluation's worst point is not one of the measurement's points");
 }
 
+// What tells one measurement from every other: the identifier of its results
+// file, or for a file of an older Quillon its machine, axis and time.
+std::string Identity(const quillon::LinearityRecord& m) {
+  if (!m.measurement_id.empty()) return m.measurement_id;
+  return "legacy:" + m.machine_key + "|" + m.axis + "|" + m.date_time;
+}
+
 }  // namespace
 
 Store::Store(std::unique_ptr<Database> db) : db_(std::move(db)) { Migrate(*db_); }
@@ -58,8 +65,53 @@ int Store::SchemaVersion() { return SchemaVersionOf(*db_); }
 Recorded Store::Record(const quillon::LinearityRecord& m, const results::Evaluation& e,
                        const std::string& results_json) {
   CheckRecordable(m, e);
+  return InTransaction(*db_, [&] { return Insert(m, e, results_json); });
+}
+
+std::vector<Store::Outcome> Store::RecordAll(const std::vector<Entry>& entries) {
+  std::vector<Outcome> outcomes(entries.size());
+  std::vector<std::size_t> valid;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    try {
+      CheckRecordable(*entries[i].measurement, entries[i].evaluation);
+      valid.push_back(i);
+    } catch (const HistoryError& e) {
+      outcomes[i].error = e.what();
+    }
+  }
+  try {
+    InTransaction(*db_, [&] {
+      for (std::size_t i : valid)
+        outcomes[i].recorded =
+            Insert(*entries[i].measurement, entries[i].evaluation, entries[i].results_json);
+    });
+    return outcomes;
+  } catch (const HistoryUnavailable&) {
+    throw;
+  } catch (const HistoryError&) {
+    // One of them cannot be recorded: each alone, so that it stops no other.
+  }
+  for (std::size_t i : valid) {
+    outcomes[i].recorded.reset();
+    try {
+      outcomes[i].recorded = InTransaction(*db_, [&] {
+        return Insert(*entries[i].measurement, entries[i].evaluation, entries[i].results_json);
+      });
+    } catch (const HistoryUnavailable&) {
+      throw;
+    } catch (const HistoryError& e) {
+      outcomes[i].error = e.what();
+    }
+  }
+  return outcomes;
+}
+
+Recorded Store::Insert(const quillon::LinearityRecord& m, const results::Evaluation& e,
+                       const std::string& results_json) {
   using I = std::int64_t;
+  const std::string identity = Identity(m);
   const std::vector<Value> row = {
+      identity,
       m.machine_key,
       m.machine_model,
       m.axis,
@@ -88,49 +140,45 @@ Recorded Store::Record(const quillon::LinearityRecord& m, const results::Evaluat
       e.mpe ? Finite(e.worst_share) : Value(),
       UtcNow(),
   };
-  return InTransaction(*db_, [&]() -> Recorded {
-    const auto inserted = db_->Query(
-        "INSERT INTO measurements (machine_key, machine_model, axis, date_time, quillon_version, "
-        "axis_length_mm, bar_maker, data_file, header_entry_a, header_entry_b, "
-        "temperature_command, units, step_increment, step_pitch_mm, run_count, range_um, "
-        "scale_error_um_per_m, intercept_um, max_residual_um, repeatability_um, mpe, verdict, "
-        "worst_point, worst_share_of_mpe, recorded_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
-        "$9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25) "
-        "ON CONFLICT (machine_key, axis, date_time) DO NOTHING RETURNING id",
-        row);
-    if (inserted.empty()) {
-      const auto existing = db_->Query(
-          "SELECT id FROM measurements WHERE machine_key = $1 AND axis = $2 AND date_time = $3",
-          {m.machine_key, m.axis, m.date_time});
-      if (existing.empty()) throw HistoryError("the measurement could neither be added nor found");
-      return {AsInt(existing[0][0]), false};
-    }
-    const I id = AsInt(inserted[0][0]);
-    db_->Execute("INSERT INTO results_files (measurement_id, results_json) VALUES ($1, $2)",
-                 {id, results_json});
-    for (std::size_t f = 0; f < m.certified_positions_mm.size(); ++f)
+  const auto inserted = db_->Query(
+      "INSERT INTO measurements (identity, machine_key, machine_model, axis, date_time, "
+      "quillon_version, axis_length_mm, bar_maker, data_file, header_entry_a, header_entry_b, "
+      "temperature_command, units, step_increment, step_pitch_mm, run_count, range_um, "
+      "scale_error_um_per_m, intercept_um, max_residual_um, repeatability_um, mpe, verdict, "
+      "worst_point, worst_share_of_mpe, recorded_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
+      "$9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25, $26) "
+      "ON CONFLICT (identity) DO NOTHING RETURNING id",
+      row);
+  if (inserted.empty()) {
+    const auto existing = db_->Query("SELECT id FROM measurements WHERE identity = $1", {identity});
+    if (existing.empty()) throw HistoryError("the measurement could neither be added nor found");
+    return {AsInt(existing[0][0]), false};
+  }
+  const I id = AsInt(inserted[0][0]);
+  db_->Execute("INSERT INTO results_files (measurement_id, results_json) VALUES ($1, $2)",
+               {id, results_json});
+  for (std::size_t f = 0; f < m.certified_positions_mm.size(); ++f)
+    db_->Execute(
+        "INSERT INTO certified_positions (measurement_id, face, position_mm) VALUES ($1, $2, $3)",
+        {id, I(f), Finite(m.certified_positions_mm[f])});
+  for (std::size_t p = 0; p < m.passes.size(); ++p)
+    db_->Execute(
+        "INSERT INTO passes (measurement_id, pass, start_face, span) VALUES ($1, $2, $3, $4)",
+        {id, I(p + 1), I{m.passes[p].StartFace}, I{m.passes[p].Span}});
+  for (std::size_t i = 0; i < m.points.size(); ++i) {
+    const quillon::LinearityPoint& point = m.points[i];
+    db_->Execute(
+        "INSERT INTO points (measurement_id, ordinal, number, face, nominal_mm, mean_um) "
+        "VALUES ($1, $2, $3, $4, $5, $6)",
+        {id, I(i), I{point.number}, I{point.face}, Finite(point.nominal_mm),
+         Finite(point.mean_um)});
+    for (std::size_t r = 0; r < point.deviations_um.size(); ++r)
       db_->Execute(
-          "INSERT INTO certified_positions (measurement_id, face, position_mm) VALUES ($1, $2, $3)",
-          {id, I(f), Finite(m.certified_positions_mm[f])});
-    for (std::size_t p = 0; p < m.passes.size(); ++p)
-      db_->Execute(
-          "INSERT INTO passes (measurement_id, pass, start_face, span) VALUES ($1, $2, $3, $4)",
-          {id, I(p + 1), I{m.passes[p].StartFace}, I{m.passes[p].Span}});
-    for (std::size_t i = 0; i < m.points.size(); ++i) {
-      const quillon::LinearityPoint& point = m.points[i];
-      db_->Execute(
-          "INSERT INTO points (measurement_id, ordinal, number, face, nominal_mm, mean_um) "
-          "VALUES ($1, $2, $3, $4, $5, $6)",
-          {id, I(i), I{point.number}, I{point.face}, Finite(point.nominal_mm),
-           Finite(point.mean_um)});
-      for (std::size_t r = 0; r < point.deviations_um.size(); ++r)
-        db_->Execute(
-            "INSERT INTO deviations (measurement_id, ordinal, run, deviation_um) "
-            "VALUES ($1, $2, $3, $4)",
-            {id, I(i), I(r + 1), Finite(point.deviations_um[r])});
-    }
-    return {id, true};
-  });
+          "INSERT INTO deviations (measurement_id, ordinal, run, deviation_um) "
+          "VALUES ($1, $2, $3, $4)",
+          {id, I(i), I(r + 1), Finite(point.deviations_um[r])});
+  }
+  return {id, true};
 }
 
 std::vector<Summary> Store::List(const Filter& filter) {
@@ -230,10 +278,6 @@ std::string DefaultHistoryLocation() {
   const std::string folder = platform::DataFolder();
   if (folder.empty()) throw HistoryError("no default history: the user's data folder is unknown");
   return (std::filesystem::path(folder) / "history.db").string();
-}
-
-bool IsPostgresLocation(const std::string& location) {
-  return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
 }
 
 }  // namespace history

@@ -1,7 +1,8 @@
 // The calibration history: every recorded measurement with its evaluation,
 // per machine and axis, in an SQLite file or a lab's PostgreSQL database.
-// Every write is one transaction; recording the same measurement (machine,
-// axis, date and time) again stores nothing new.
+// Every write is one transaction; recording the same measurement (the same
+// identifier, or for a results file without one the same machine, axis, date
+// and time) again stores nothing new.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "history/connection_string.h"
 #include "history/database.h"
 #include "results/evaluation.h"
 #include "results/measurement.h"
@@ -63,6 +65,20 @@ class Store {
 
   Recorded Record(const quillon::LinearityRecord& m, const results::Evaluation& e,
                   const std::string& results_json);
+
+  struct Entry {
+    const quillon::LinearityRecord* measurement;
+    results::Evaluation evaluation;
+    std::string results_json;
+  };
+  struct Outcome {
+    std::optional<Recorded> recorded;
+    std::string error;  // why it was not recorded
+  };
+  // Records a batch in one transaction. A measurement that cannot be
+  // recorded stops no other: its outcome says why. HistoryUnavailable when
+  // the database cannot be reached or waited for (nothing is recorded then).
+  std::vector<Outcome> RecordAll(const std::vector<Entry>& entries);
   // Oldest first.
   std::vector<Summary> List(const Filter& filter);
   // One machine's axis, oldest first.
@@ -70,6 +86,9 @@ class Store {
   std::optional<Stored> Show(std::int64_t id);
 
  private:
+  Recorded Insert(const quillon::LinearityRecord& m, const results::Evaluation& e,
+                  const std::string& results_json);
+
   std::unique_ptr<Database> db_;
 };
 
@@ -78,11 +97,9 @@ class Store {
 // the system names no data folder.
 std::string DefaultHistoryLocation();
 
-// A PostgreSQL connection string ("postgresql://..." or "postgres://...").
-bool IsPostgresLocation(const std::string& location);
-
-// Opens the history at `location`: a PostgreSQL URL, else an SQLite file
-// (its folder created when missing); "" is the default history.
+// Opens the history at `location`: a PostgreSQL connection string, else an
+// SQLite file (its folder created when missing); "" is the default history.
+// A text that is plainly a connection string of another kind is refused.
 std::unique_ptr<Store> OpenStore(const std::string& location);
 
 }  // namespace history

@@ -148,25 +148,47 @@ void Agent::Send() {
     }
     link_.gContext->CommandPost(batch, true, state_.bErrorHalt);
   } catch (const std::exception& error) {
-    platform::MessageBoxRequest box;
-    box.text = error.what();
-    box.buttons = platform::MessageButtons::kOkCancel;
-    box.icon = platform::MessageIcon::kExclamation;
-    link_.platform().MessageBox(box);
-    link_.exit_status = kExitFailure;
-    link_.ShutDown();
+    FailPost(error.what());
   }
-  while (state_.bPostPending) {
-    // Checked before each wait too: a Terminate that came inside CommandPost
-    // may have no completion following it to wake the wait.
-    if (state_.bTerminatePending) link_.ShutDown();
-    link_.platform().WaitForMessages(std::nullopt);
-  }
+  if (!WaitForCompletion()) FailPost("The host has gone away while a batch was pending.");
   // A Terminate that arrived together with the completion still ends the
   // program: after it there is no agent left to post through.
   if (state_.bTerminatePending) link_.ShutDown();
   state_.nCommands = 0;
   state_.asCommands.clear();
+}
+
+void Agent::FailPost(const std::string& description) {
+  platform::MessageBoxRequest box;
+  box.text = description;
+  box.buttons = platform::MessageButtons::kOkCancel;
+  box.icon = platform::MessageIcon::kExclamation;
+  link_.platform().MessageBox(box);
+  link_.exit_status = kExitFailure;
+  link_.ShutDown();
+}
+
+bool Agent::WaitForCompletion() {
+  platform::Platform& platform = link_.platform();
+  platform::Tick next_check = platform.TickCount() + kHostCheckMs;
+  while (state_.bPostPending) {
+    // Checked before each wait too: a Terminate that came inside CommandPost
+    // may have no completion following it to wake the wait.
+    if (state_.bTerminatePending) link_.ShutDown();
+    const auto context = link_.gContext;
+    if (!context || !context->out_of_process()) {
+      platform.WaitForMessages(std::nullopt);
+      continue;
+    }
+    // A host that died leaves no completion to wait for: that is a failed
+    // post.
+    platform.WaitForMessages(next_check);
+    if (state_.bPostPending && platform.TickCount() >= next_check) {
+      if (!context->Alive()) return false;
+      next_check = platform.TickCount() + kHostCheckMs;
+    }
+  }
+  return true;
 }
 
 }  // namespace host

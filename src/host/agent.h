@@ -33,23 +33,27 @@ struct AgentState {
 class Agent : public std::enable_shared_from_this<Agent> {
  public:
   explicit Agent(HostLink& link);
+  virtual ~Agent() = default;
+
+  // The members are virtual so that a host can reach an agent in another
+  // process through an object of its own that forwards them.
 
   // Adds one command line to the batch, or handles it as a control word.
   // A batch is limited to 32767 lines: one more raises AppError 6 and
   // leaves the batch as it was.
-  void Add(const std::string& sCmd);
-  bool SearchForBlockId(const std::string& sBlockName) const;
+  virtual void Add(const std::string& sCmd);
+  virtual bool SearchForBlockId(const std::string& sBlockName) const;
   // Adds "~E <number>,<sFcs>" to the batch.
-  void DisplayFcsError(const std::string& sFcs, std::int16_t nErr);
-  std::string Name() const;
-  bool Initialize(std::shared_ptr<HostContext> objContext, const std::string& sCmdLine);
-  bool ReadSkipFile(const std::string& sName);
-  void Terminate();
-  void CommandComplete(std::int32_t nID);
+  virtual void DisplayFcsError(const std::string& sFcs, std::int16_t nErr);
+  virtual std::string Name() const;
+  virtual bool Initialize(std::shared_ptr<HostContext> objContext, const std::string& sCmdLine);
+  virtual bool ReadSkipFile(const std::string& sName);
+  virtual void Terminate();
+  virtual void CommandComplete(std::int32_t nID);
   // Posts the batch and waits until the host has executed it.
-  void Send();
-  void PostDisable() {}
-  void PostEnable() {}
+  virtual void Send();
+  virtual void PostDisable() {}
+  virtual void PostEnable() {}
 
   const AgentState& state() const { return state_; }
 
@@ -62,6 +66,11 @@ class Agent : public std::enable_shared_from_this<Agent> {
   void HandleEndBlock(const std::string& sCmd, const std::string& argument);
   void HandleEndSkipSequence(const std::string& sCmd, const std::string& argument);
   void ReadPartialRunSettings();
+  // Waits until the host completes the batch; a host in another process is
+  // asked every kHostCheckMs whether it is still there. False: it is not.
+  bool WaitForCompletion();
+  // A post that failed: the message, then the end.
+  [[noreturn]] void FailPost(const std::string& description);
 
   HostLink& link_;
   AgentState state_;

@@ -16,6 +16,8 @@ namespace host {
 // How long the program waits for the host.
 inline constexpr platform::Tick kInitializeTimeoutMs = 5000;
 inline constexpr platform::Tick kTerminateTimeoutMs = 10000;
+// How often a wait for a host in another process checks that it is alive.
+inline constexpr platform::Tick kHostCheckMs = 1000;
 
 // Exit statuses of the program.
 inline constexpr int kExitOk = 0;

@@ -65,6 +65,11 @@ class HostContext {
                                    bool& error_halt) = 0;
   // The program has finished; the host answers with Agent::Terminate.
   virtual void AgentComplete(bool always_false) = 0;
+
+  // A host in another process can die while the agent waits for it; such a
+  // context says so, and the waits ask it now and then whether it is alive.
+  virtual bool out_of_process() const { return false; }
+  virtual bool Alive() { return true; }
 };
 
 // Started by hand, the program asks the host server to start its agent.

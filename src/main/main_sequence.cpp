@@ -6,6 +6,7 @@
 #include "host/host_link.h"
 #include "main/machine_identification.h"
 #include "main/menu_prompt.h"
+#include "main/own_texts.h"
 #include "platform/product.h"
 #include "procedures/axis_measurement/measure_axis_linearity.h"
 #include "procedures/bar_editor/edit_step_bar_data.h"
@@ -66,6 +67,8 @@ void Main(Program& program) {
     program.link.exit_status = host::kExitFailure;
     program.link.EndProgram();
   }
+  // Quillon's own dialogs speak the operator's language from here on.
+  program.platform.SetDialogTexts(DialogTextsFrom(program.strings));
 
   Show(program, program.strings.GetText(kTextBanner) + " " +
                     std::to_string(platform::kVersionMajor) + "." +

@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "platform/data_file.h"
 
 namespace platform {
 
@@ -41,6 +44,29 @@ struct FileDialogRequest {
   int filter_index = 1;
   std::int32_t flags = 0;
   std::string initial_dir;
+};
+
+// The words of the program's own console dialogs (the yes/no hint, the file
+// dialog's lines), in the operator's language once the program has its
+// string table; English until then. ?1? is filled where a text has it.
+struct DialogTexts {
+  std::string yes_no_hint_yes = "(Y/n)";  // Yes is the default button
+  std::string yes_no_hint_no = "(y/N)";   // No is the default button
+  std::string yes_words = "y yes";        // answers taken for Yes, lower case
+  std::string no_words = "n no";
+  std::string answer_yes_no = "Please answer Y or N.";
+  std::string file_dialog_title = "Open";
+  std::string file_dialog_help =
+      "Type a file name (a new name is accepted), or a folder or a pattern such as *.* to list "
+      "it; an empty answer cancels.";
+  std::string folder = "Folder: ";
+  std::string folders = "Folders:";
+  std::string none = "(none)";
+  std::string more = "... and ?1? more";
+  std::string file_name = "File name";
+  std::string no_such_folder = "No such folder: ";
+  std::string data_file_filter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*";
+  std::string all_files = "All Files (*.*)";
 };
 
 struct Date {
@@ -119,12 +145,26 @@ class Platform {
   // any moment) sees the old file or the new one whole, never a torn one; a
   // new file never appears half written under its name. False with `error`
   // saying why, in which case the old file is untouched.
+  // A link at `path` is replaced, never followed.
   virtual bool ReplaceFile(const std::string& path, const std::string& content,
                            std::string& error) = 0;
+  // Creates the file `path` holding `content` and claims the name
+  // exclusively: kTaken, touching nothing, when anything is there already
+  // (a file, a folder, a link, a file another process just made). The file
+  // appears whole or not at all.
+  virtual NewFile CreateNewFile(const std::string& path, const std::string& content,
+                                std::string& error) = 0;
 
   // --- Regional settings and date --------------------------------------------
   virtual char DecimalSeparator() = 0;
   virtual Date Today() = 0;
+
+  // --- The words of the console dialogs ----------------------------------------
+  const DialogTexts& dialog_texts() const { return dialog_texts_; }
+  void SetDialogTexts(DialogTexts texts) { dialog_texts_ = std::move(texts); }
+
+ private:
+  DialogTexts dialog_texts_;
 };
 
 }  // namespace platform

@@ -12,8 +12,8 @@ std::string Text1(Program& program, std::int32_t id, const std::string& a1) {
 }
 
 std::string TextN(Program& program, std::int32_t id, const std::string& a1, const std::string& a2,
-                  const std::string& a3) {
-  return texts::FillText(program.strings.GetText(id), a1, a2, a3, "", "");
+                  const std::string& a3, const std::string& a4) {
+  return texts::FillText(program.strings.GetText(id), a1, a2, a3, a4, "");
 }
 
 void Show(Program& program, const std::string& line) { program.commands.DisplayLine(line, 1); }

@@ -26,6 +26,9 @@ struct LinearityPoint {
 };
 
 struct LinearityRecord {
+  // A random identifier that no other measurement shares (32 hexadecimal
+  // digits); empty in the results files of older Quillons.
+  std::string measurement_id;
   std::string quillon_version;
   std::string machine_key;
   std::string machine_model;

@@ -120,8 +120,8 @@ class Page {
 };
 
 // The plot without its XML declaration, to stand inside the page.
-std::string InlinePlot(const LinearityRecord& m, const Evaluation& e) {
-  std::string plot = DeviationPlotSvg(m, e);
+std::string InlinePlot(const LinearityRecord& m, const Evaluation& e, const ResultTexts& texts) {
+  std::string plot = DeviationPlotSvg(m, e, texts);
   if (plot.rfind("<?xml", 0) == 0) plot.erase(0, plot.find("?>") + 2);
   return plot;
 }
@@ -220,7 +220,8 @@ std::string ReportHtml(const LinearityRecord& m, const Evaluation& e, const Repo
   h += "</table>\n</div>\n";
 
   // The plot.
-  h += "<h2>" + p.T(kPlot) + "</h2>\n<div class=\"plot\">" + InlinePlot(m, e) + "</div>\n";
+  h += "<h2>" + p.T(kPlot) + "</h2>\n<div class=\"plot\">" + InlinePlot(m, e, lang.plot_texts) +
+       "</div>\n";
 
   // Every point.
   h += "<h2>" + p.T(kPoints) + "</h2>\n<table class=\"points\">\n<thead><tr><th>" + p.T(kPoint) +

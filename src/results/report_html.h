@@ -12,6 +12,7 @@
 
 #include "results/evaluation.h"
 #include "results/measurement.h"
+#include "results/result_texts.h"
 
 namespace results {
 
@@ -21,6 +22,7 @@ struct ReportLanguage {
   std::function<std::string(std::int32_t)> text;
   char decimal_separator = '.';
   std::string html_lang = "en";
+  ResultTexts plot_texts;  // the deviation plot's words
 };
 
 // The bar temperature in degrees Celsius the operator typed, read from the

@@ -23,6 +23,9 @@ std::string Safe(const std::string& text) {
   return out.empty() ? "_" : out;
 }
 
+// Suffixes "-2", "-3", ... tried before the folder counts as full.
+constexpr int kMostStems = 9999;
+
 bool Exists(const std::filesystem::path& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
@@ -52,19 +55,11 @@ bool WriteResultsFiles(platform::Platform& platform, const std::string& folder,
             " cannot be made: " + (ec ? ec.message() : std::string("it is not a folder"));
     return false;
   }
-  // The first free name: the files of one measurement share it.
+  // The first stem free for all the files. Each name is claimed
+  // exclusively, so a file that appears meanwhile (another Quillon finishing
+  // in the same second, a planted link) is never replaced: the files claimed
+  // under that stem are taken back and the next stem is tried.
   const std::string base = ResultsBaseName(m);
-  fs::path stem;
-  for (int n = 1;; ++n) {
-    stem = fs::path(folder) / (n == 1 ? base : base + "-" + std::to_string(n));
-    if (!Exists(stem.string() + ".json") && !Exists(stem.string() + ".csv") &&
-        !Exists(stem.string() + ".svg") && !Exists(stem.string() + ".html"))
-      break;
-    if (n > 9999) {
-      error = "results folder " + folder + " has no free name for " + base;
-      return false;
-    }
-  }
   struct File {
     const char* extension;
     std::string content;
@@ -73,15 +68,40 @@ bool WriteResultsFiles(platform::Platform& platform, const std::string& folder,
   std::vector<File> files = {
       {".json", ResultsJson(m, e), &written.json},
       {".csv", ResultsCsv(m, options.csv_decimal_separator), &written.csv},
-      {".svg", DeviationPlotSvg(m, e), &written.svg},
+      {".svg", DeviationPlotSvg(m, e, options.texts), &written.svg},
   };
   if (options.report) files.push_back({".html", ReportHtml(m, e, *options.report), &written.html});
-  for (const auto& f : files) {
-    const std::string path = stem.string() + f.extension;
-    if (!platform.ReplaceFile(path, f.content, error)) return false;
-    *f.path = path;
+  for (int n = 1; n <= kMostStems; ++n) {
+    const std::string stem =
+        (fs::path(folder) / (n == 1 ? base : base + "-" + std::to_string(n))).string();
+    if (Exists(stem + ".json") || Exists(stem + ".csv") || Exists(stem + ".svg") ||
+        Exists(stem + ".html"))
+      continue;
+    std::vector<std::string> claimed;
+    bool taken = false;
+    for (const auto& f : files) {
+      const std::string path = stem + f.extension;
+      const platform::NewFile result = platform.CreateNewFile(path, f.content, error);
+      if (result == platform::NewFile::kCreated) {
+        claimed.push_back(path);
+        continue;
+      }
+      if (result == platform::NewFile::kFailed) {
+        // The files already written stay: they hold the measurement.
+        for (std::size_t i = 0; i < claimed.size(); ++i) *files[i].path = claimed[i];
+        return false;
+      }
+      taken = true;
+      break;
+    }
+    if (!taken) {
+      for (std::size_t i = 0; i < claimed.size(); ++i) *files[i].path = claimed[i];
+      return true;
+    }
+    for (const std::string& path : claimed) fs::remove(path, ec);
   }
-  return true;
+  error = "results folder " + folder + " has no free name for " + base;
+  return false;
 }
 
 }  // namespace results

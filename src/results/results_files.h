@@ -9,6 +9,7 @@
 #include "results/evaluation.h"
 #include "results/measurement.h"
 #include "results/report_html.h"
+#include "results/result_texts.h"
 
 namespace platform {
 class Platform;
@@ -23,13 +24,16 @@ struct WrittenFiles {
 struct ResultsFileOptions {
   char csv_decimal_separator = '.';      // ',' for a semicolon-separated CSV
   std::optional<ReportLanguage> report;  // the HTML report's language; none: no report
+  ResultTexts texts;                     // the plot's words in the operator's language
 };
 
 // "2026-12-13_14-05-09_X_B-1206": date and time, axis, machine model, with
 // every character that does not belong in a file name replaced by "_".
 std::string ResultsBaseName(const LinearityRecord& m);
 
-// Creates `folder` when needed and writes the files. False with
+// Creates `folder` when needed and writes the files under one stem, each
+// name claimed exclusively: a file that appears meanwhile (another Quillon
+// finishing in the same second, a planted link) is never replaced. False with
 // `error` (one line) when the folder or a file cannot be written; files
 // already written stay.
 bool WriteResultsFiles(platform::Platform& platform, const std::string& folder,

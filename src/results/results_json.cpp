@@ -94,8 +94,43 @@ class Reader {
 
 // Limits that keep a damaged file from asking for absurd amounts of work.
 constexpr std::size_t kMostPoints = 200;
+constexpr std::size_t kMostDepth = 16;  // a results file nests four deep
+constexpr std::size_t kLongestId = 64;
 constexpr std::size_t kMostFaces = 51;
 constexpr std::size_t kMostPasses = 20;
+
+// Reads through a document without building it and stops at the first
+// value nested deeper than kMostDepth: a file of millions of nested lists
+// costs one quick pass and no memory.
+class DepthCheck : public nlohmann::json_sax<json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return ++depth_ <= kMostDepth; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return --depth_, true; }
+  bool start_array(std::size_t) override { return ++depth_ <= kMostDepth; }
+  bool end_array() override { return --depth_, true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  std::size_t depth_ = 0;
+};
+
+bool IsIdentifier(const std::string& text) {
+  if (text.empty() || text.size() > kLongestId) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'))
+      return false;
+  return true;
+}
 
 }  // namespace
 
@@ -126,6 +161,7 @@ std::string ResultsJson(const LinearityRecord& m, const Evaluation& e) {
       {"format", kFormatName},
       {"version", kFormatVersion},
       {"quillon_version", m.quillon_version},
+      {"measurement_id", m.measurement_id},
       {"machine",
        {{"key", m.machine_key}, {"model", m.machine_model}, {"serial_number", m.header_entry_a}}},
       {"customer", m.header_entry_b},
@@ -147,11 +183,17 @@ std::string ResultsJson(const LinearityRecord& m, const Evaluation& e) {
       {"points", points},
       {"evaluation", evaluation},
   };
+  if (m.measurement_id.empty()) doc.erase("measurement_id");
   // Invalid UTF-8 in a typed header entry is replaced, never refused.
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string& error) {
+  DepthCheck depth;
+  if (!json::sax_parse(text, &depth)) {
+    error = "not a JSON results file";
+    return std::nullopt;
+  }
   const json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     error = "not a JSON results file";
@@ -173,6 +215,11 @@ std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string
   }
   ReadResults out;
   LinearityRecord& m = out.measurement;
+  if (doc.contains("measurement_id")) {
+    m.measurement_id = r.Text(doc, "measurement_id");
+    if (r.ok() && !IsIdentifier(m.measurement_id))
+      r.Fail("the field \"measurement_id\" is not an identifier");
+  }
   m.quillon_version = r.Text(doc, "quillon_version");
   if (const json* machine = r.Object(doc, "machine")) {
     m.machine_key = r.Text(*machine, "key");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "results/svg_writer.h"
+#include "texts/message_format.h"
 
 namespace results {
 
@@ -58,21 +59,21 @@ std::string EnvelopeLabel(const Mpe& mpe, bool metric) {
 
 }  // namespace
 
-std::string VerdictLine(const LinearityRecord& m, const Evaluation& e) {
-  if (!e.mpe) return "no MPE set: no verdict";
-  std::string line = std::string(e.pass ? "PASS" : "FAIL");
+std::string VerdictLine(const LinearityRecord& m, const Evaluation& e, const ResultTexts& texts) {
+  if (!e.mpe) return texts.no_verdict;
+  std::string line = e.pass ? texts.pass : texts.fail;
   if (e.worst_point >= 0) {
     const LinearityPoint& worst = m.points[static_cast<std::size_t>(e.worst_point)];
-    line +=
-        ": worst point " + std::to_string(worst.number) + " (face " + std::to_string(worst.face) +
-        ") at " +
-        (std::isfinite(e.worst_share) ? Num(e.worst_share * 100, 1) + " %" : "an infinite share") +
-        " of the MPE " + e.mpe->Text();
+    const std::string share =
+        std::isfinite(e.worst_share) ? Num(e.worst_share * 100, 1) + " %" : texts.infinite_share;
+    line += ": " + texts::FillText(texts.worst_point, std::to_string(worst.number),
+                                   std::to_string(worst.face), share, e.mpe->Text(), "");
   }
   return line;
 }
 
-std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
+std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e,
+                             const ResultTexts& texts) {
   // The report's units: mm and um, or inch and micro-inch.
   const double length_factor = m.metric_units ? 1 : 1 / 25.4;
   const double deviation_factor = m.metric_units ? 1 : 1 / 0.0254;
@@ -106,9 +107,9 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
   bool any_over = false;
   for (const PointVerdict& v : e.verdicts) any_over = any_over || !v.pass;
   const std::string least_squares_label =
-      "Least squares (" + Num(e.scale_error_um_per_m, 2) + " \u00b5m/m)";
+      texts::FillText1(texts.least_squares, Num(e.scale_error_um_per_m, 2) + " \u00b5m/m");
   const std::string envelope_label = e.mpe ? EnvelopeLabel(*e.mpe, m.metric_units) : "";
-  const std::string over_label = "Mean over the MPE";
+  const std::string& over_label = texts.mean_over_mpe;
   double widest_label = std::max(TextWidth(least_squares_label), TextWidth(envelope_label));
   if (any_over) widest_label = std::max(widest_label, TextWidth(over_label));
   const double right = std::max(kMinRight, widest_label + 56);
@@ -117,12 +118,12 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
   auto px = [&](double nominal_mm) { return sx(nominal_mm * length_factor); };
   auto py = [&](double um) { return sy(um * deviation_factor); };
 
-  const std::string title = m.axis + " axis linearity \u2014 " + m.machine_model + " (" +
-                            m.machine_key + ") \u2014 " + m.date_time;
+  const std::string title = texts::FillText1(texts.plot_title, m.axis) + " \u2014 " +
+                            m.machine_model + " (" + m.machine_key + ") \u2014 " + m.date_time;
   std::string svg = svg::Header(std::ceil(width), kHeight, title);
   svg += Text(width / 2, 28, title, "text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\"");
   const std::string verdict_colour = !e.mpe ? "#444444" : (e.pass ? "#1a7f37" : "#cf222e");
-  svg += Text(width / 2, 52, VerdictLine(m, e),
+  svg += Text(width / 2, 52, VerdictLine(m, e, texts),
               "text-anchor=\"middle\" font-size=\"13\" fill=\"" + verdict_colour + "\"");
 
   // Grid, ticks and axis titles.
@@ -141,11 +142,12 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
     svg += Text(sx(v), kHeight - kBottom + 18, Num(v, Decimals(sx.step)), "text-anchor=\"middle\"");
   for (double v = sy.lo; v <= sy.hi + sy.step / 2; v += sy.step)
     svg += Text(left - 8, sy(v) + 4, Num(v, Decimals(sy.step)), "text-anchor=\"end\"");
-  svg += Text((left + width - right) / 2, kHeight - 22, "Nominal distance (" + length_unit + ")",
+  svg += Text((left + width - right) / 2, kHeight - 22,
+              texts::FillText1(texts.nominal_axis, length_unit),
               "text-anchor=\"middle\" font-size=\"13\"");
   const double mid_y = (kTop + kHeight - kBottom) / 2;
   svg += Text(
-      24, mid_y, "Deviation (" + deviation_unit + ")",
+      24, mid_y, texts::FillText1(texts.deviation_axis, deviation_unit),
       "text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(-90 24 " + Num(mid_y) + ")\"");
   if (sy.lo < 0 && sy.hi > 0)
     svg += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(sy(0)) + "\" x2=\"" + Num(width - right) +
@@ -189,7 +191,7 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
   const double lx = width - right + 20;
   for (int r = 0; r < m.run_count; ++r, ly += 22) {
     svg += Marker(r, lx + 10, ly, kRunColours[r % 3]);
-    svg += Text(lx + 26, ly + 4, "Run " + std::to_string(r + 1));
+    svg += Text(lx + 26, ly + 4, texts::FillText1(texts.run, std::to_string(r + 1)));
   }
   auto legend_line = [&](const std::string& style, const std::string& label) {
     svg += "<line x1=\"" + Num(lx) + "\" y1=\"" + Num(ly) + "\" x2=\"" + Num(lx + 20) + "\" y2=\"" +
@@ -197,7 +199,7 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e) {
     svg += Text(lx + 26, ly + 4, label);
     ly += 22;
   };
-  legend_line("stroke=\"#222222\" stroke-width=\"2\"", "Mean");
+  legend_line("stroke=\"#222222\" stroke-width=\"2\"", texts.mean);
   legend_line("stroke=\"#6e40c9\" stroke-width=\"1.5\" stroke-dasharray=\"3 3\"",
               least_squares_label);
   if (e.mpe)

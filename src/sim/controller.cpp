@@ -1,7 +1,6 @@
 #include "sim/controller.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "common/exact_number.h"
 #include "sim/text_util.h"
@@ -50,27 +49,34 @@ double Replies::s(int row, int column) const {
 }
 
 Controller::Controller(const MachineProfile& profile, ControllerIo& io)
+    : Controller(profile, io, std::make_unique<SimulatedMachine>(profile, io)) {}
+
+Controller::Controller(const MachineProfile& profile, ControllerIo& io,
+                       std::unique_ptr<Machine> machine)
     : profile_(profile),
       io_(io),
-      bar_(profile.bar, profile.sphere_centre, profile.sphere_diameter),
-      probe_(profile.start),
-      radius_(profile.tip_diameter / 2),
-      noise_(profile.seed) {
+      machine_(std::move(machine)),
+      simulated_(dynamic_cast<SimulatedMachine*>(machine_.get())),
+      radius_(profile.tip_diameter / 2) {
   if (const auto it = profile_.replies.find(">RB2"); it != profile_.replies.end())
     SetCorrection(it->second);
 }
 
-std::int64_t Controller::TakeMachineTime() {
-  const std::int64_t t = machine_ms_;
-  machine_ms_ = 0;
-  return t;
+std::int64_t Controller::TakeMachineTime() { return machine_->TakeMachineTime(); }
+
+Machine& Controller::Moving() {
+  if (!homed_) {
+    machine_->Home();
+    homed_ = true;
+  }
+  return *machine_;
 }
 
 const std::map<std::string, Controller::Handler>& Controller::Handlers() {
   static const std::map<std::string, Handler> handlers = {
       {"IL", &Controller::NoArgument}, {"ME", &Controller::NoArgument},
       {"IS", &Controller::NoArgument}, {"ZZ", &Controller::NoArgument},
-      {"PM", &Controller::Display},    {"OW", &Controller::Display},
+      {"PM", &Controller::Display},    {"OW", &Controller::Ow},
       {"QU", &Controller::Qu},         {"AM", &Controller::Am},
       {"TC", &Controller::Tc},         {"MX", &Controller::Mx},
       {"MY", &Controller::My},         {"MZ", &Controller::Mz},
@@ -169,6 +175,7 @@ void Controller::Parameter(const std::string& line) {
     if (values.size() != 3 && values.size() != 5) Refuse("#>SB2 takes three or five values");
     for (const auto& v : values)
       if (!ParseNumber(v)) Refuse("#>SB2 value is not a number: '" + v + "'");
+    if (std::string why; !machine_->CanWriteCorrection(why)) Refuse(why);
     SetCorrection(">" + key.substr(5));
     return;
   }
@@ -192,35 +199,18 @@ void Controller::Parameter(const std::string& line) {
 // record at all corrects nothing.
 void Controller::SetCorrection(const std::optional<std::string>& record) {
   correction_ = record;
-  factors_ = {1, 1, 1};
-  if (!record) return;
-  const std::string values =
-      !record->empty() && record->front() == '>' ? record->substr(1) : *record;
-  const auto fields = Split(values, ',');
-  for (std::size_t axis = 0; axis < 3 && axis < fields.size(); ++axis)
-    if (const auto factor = ParseNumber(fields[axis])) factors_[axis] = *factor;
+  compensation_.factors = {1, 1, 1};
+  if (record) {
+    const std::string values =
+        !record->empty() && record->front() == '>' ? record->substr(1) : *record;
+    const auto fields = Split(values, ',');
+    for (std::size_t axis = 0; axis < 3 && axis < fields.size(); ++axis)
+      if (const auto factor = ParseNumber(fields[axis])) compensation_.factors[axis] = *factor;
+  }
+  machine_->SetCompensation(compensation_);
 }
 
 // --- Points, moves and the point register --------------------------------------
-
-Vec3 Controller::Reported(Vec3 centre) {
-  Vec3 m;
-  for (int axis = 0; axis < 3; ++axis)
-    m[axis] = factors_[static_cast<std::size_t>(axis)] *
-              (centre[axis] + profile_.axes[axis].ErrorAt(centre[axis]));
-  if (temperature_coefficient_)
-    m = (1.0 / (1 + *temperature_coefficient_ * 1e-6 * (part_temperature_ - 20))) * m;
-  if (profile_.noise_um > 0) {
-    for (int axis = 0; axis < 3; ++axis) {
-      // Box-Muller on the engine's raw output, the same on every platform.
-      const double u1 = (static_cast<double>(noise_() >> 11) + 1) * 0x1.0p-53;
-      const double u2 = static_cast<double>(noise_() >> 11) * 0x1.0p-53;
-      const double g = std::sqrt(-2 * std::log(u1)) * std::cos(2 * std::numbers::pi * u2);
-      m[axis] += g * profile_.noise_um / 1000;
-    }
-  }
-  return m;
-}
 
 Vec3 Controller::RegisterPoint() const {
   return frames_.frame().ToMachine({replies_.s(2, 0), replies_.s(3, 0), replies_.s(4, 0)});
@@ -231,8 +221,7 @@ void Controller::SetRegister(Vec3 machine) {
   for (int axis = 0; axis < 3; ++axis) replies_.set_s(2 + axis, 0, l[axis]);
 }
 
-void Controller::TakePoint(Vec3 centre) {
-  const Vec3 m = Reported(centre);
+void Controller::TakePoint(Vec3 m) {
   SetRegister(m);
   recent_points_.push_back(m);
   if (recent_points_.size() > 2) recent_points_.pop_front();
@@ -246,34 +235,8 @@ void Controller::ChangeFrame(Change change) {
   SetRegister(point);
 }
 
-void Controller::ByHand(const std::string& prompt, const std::function<bool(Vec3)>& check) {
-  Vec3 centre;
-  io_.AskTouch(prompt.empty() ? "Take a point" : prompt,
-               [&](const std::string& words, std::string& why) {
-                 const auto c = bar_.TouchedCentre(words, radius_, why);
-                 if (!c) return false;
-                 if (check && !check(*c)) {
-                   why = "this point is not the one asked for";
-                   return false;
-                 }
-                 centre = *c;
-                 return true;
-               });
-  probe_ = centre;
-  TakePoint(centre);
-}
-
-void Controller::MoveTo(Vec3 target, const std::string& command) {
-  for (int axis = 0; axis < 3; ++axis) {
-    const auto& a = profile_.axes[axis];
-    if (target[axis] < a.min_mm || target[axis] > a.max_mm)
-      Refuse(std::string("target outside the travel of ") + static_cast<char>('X' + axis) + " (" +
-             common::ExactNumber(target[axis]) + " mm)");
-  }
-  if (const auto body = bar_.Obstruction(probe_, target, radius_))
-    Refuse("collision: " + command + " passes through " + *body);
-  probe_ = target;
-  machine_ms_ += profile_.move_time_ms;
+void Controller::ByHand(const std::string& prompt) {
+  TakePoint(machine_->ByHand(prompt, HandPoint::kAny));
 }
 
 void Controller::NoArgument(const std::string& a) {
@@ -282,11 +245,14 @@ void Controller::NoArgument(const std::string& a) {
 
 void Controller::Display(const std::string& a) { io_.Display(EnclosedText(a)); }
 
+void Controller::Ow(const std::string& a) { io_.OperatorWait(EnclosedText(a)); }
+
 void Controller::Qu(const std::string& a) { ByHand(EnclosedText(a)); }
 
 void Controller::Am(const std::string& a) {
   if (!profile_.dcc) Refuse("AM needs a motor-driven machine");
-  Vec3 target = frames_.frame().ToFrame(probe_);
+  Machine& machine = Moving();
+  Vec3 target = frames_.frame().ToFrame(machine.Position());
   std::array<bool, 3> seen{};
   for (const auto& item : Split(a, ',')) {
     if (item.size() < 2) Refuse("expected axis and position: '" + item + "'");
@@ -297,7 +263,7 @@ void Controller::Am(const std::string& a) {
     const double value = Number(item.substr(incremental ? 2 : 1), "a position");
     target[axis] = incremental ? target[axis] + value : value;
   }
-  MoveTo(frames_.frame().ToMachine(target), "AM " + a);
+  machine.MoveTo(frames_.frame().ToMachine(target), "AM " + a);
 }
 
 void Controller::Tc(const std::string& a) {
@@ -307,51 +273,15 @@ void Controller::Tc(const std::string& a) {
   if (distance == 0) Refuse("a touch needs a distance");
   if (!profile_.dcc) return ByHand("Take a point (TC " + a + ")");
   const Vec3 direction = (distance > 0 ? 1.0 : -1.0) * frames_.frame().axes[axis];
-  const std::string command = "TC " + a;
-  if (const auto body = bar_.Obstruction(probe_, probe_, radius_))
-    Refuse("collision: " + command + " starts inside " + *body);
-  const auto contact = bar_.FirstContact(probe_, direction, radius_, std::fabs(distance));
-  const Vec3 end = contact ? contact->centre : probe_ + std::fabs(distance) * direction;
-  if (const auto body = bar_.Obstruction(probe_, end, radius_))
-    Refuse("collision: " + command + " passes through " + *body);
-  if (!contact) Refuse("no surface within " + common::ExactNumber(std::fabs(distance)) + " mm");
-  MoveTo(contact->centre, command);
-  machine_ms_ += profile_.touch_time_ms - profile_.move_time_ms;
-  TakePoint(contact->centre);
-  const Vec3 back = probe_ - back_off_ * direction;
-  bool inside = true;
-  for (int i = 0; i < 3; ++i)
-    inside = inside && back[i] >= profile_.axes[i].min_mm && back[i] <= profile_.axes[i].max_mm;
-  if (inside) probe_ = back;
+  TakePoint(Moving().Touch(direction, std::fabs(distance), "TC " + a));
 }
 
 bool Controller::MoveBar(int face, int to, std::string& done, std::string& why) {
-  const int last = bar_.face_count();
-  if (face < 0 || face > last || to < 0 || to > last) {
-    why = "the bar has faces 0 to " + std::to_string(last);
+  if (!simulated_) {
+    why = "the bar lies on a real machine: move it by hand";
     return false;
   }
-  const double along = bar_.FaceU(to) - bar_.FaceU(face);
-  for (const Vec3& corner : bar_.Corners(along)) {
-    for (int axis = 0; axis < 3; ++axis) {
-      const auto& a = profile_.axes[axis];
-      if (corner[axis] < a.min_mm || corner[axis] > a.max_mm) {
-        why = std::string("the bar would leave the travel of ") + static_cast<char>('X' + axis);
-        return false;
-      }
-    }
-  }
-  // The probe stands still while the bar slides past it; on a manual
-  // machine the operator lifts it clear by hand.
-  if (profile_.dcc && bar_.BodyInPath(probe_, probe_ - along * bar_.along(), radius_)) {
-    why = "the bar would run into the probe: move the probe clear of the bar first";
-    return false;
-  }
-  bar_.Shift(along);
-  done = "The bar is moved " + common::ExactNumber(std::round(along * 1e4) / 1e4) +
-         " mm along its length: face " + std::to_string(face) + " stands where face " +
-         std::to_string(to) + " stood.";
-  return true;
+  return simulated_->MoveBar(face, to, done, why);
 }
 
 // --- Datums and frames --------------------------------------------------------
@@ -535,8 +465,8 @@ void Controller::M9(const std::string& a) {
   const double angle_b = Number(items[1].substr(1), "the B angle");
   if (angle_a < 0 || angle_a > 105) Refuse("the A angle must lie from 0 to 105 degrees");
   if (angle_b < -180 || angle_b > 180) Refuse("the B angle must lie from -180 to 180 degrees");
+  Moving().TurnHead(angle_a, angle_b);
   head_angles_ = {angle_a, angle_b};
-  machine_ms_ += profile_.move_time_ms;
 }
 
 void Controller::Cf(const std::string& a) {
@@ -565,41 +495,43 @@ void Controller::Calibrate(const std::string& diameter) {
 
 void Controller::Ch(const std::string& a) {
   NoArgument(a);
-  if (profile_.dcc) {
-    machine_ms_ += 5 * profile_.touch_time_ms;
-    return;
-  }
-  std::string unused;
-  const Vec3 sphere_top = *bar_.TouchedCentre("sphere", radius_, unused);
-  ByHand("Take the calibration point on the reference sphere",
-         [&](Vec3 c) { return Norm(c - sphere_top) < 1e-9; });
+  if (const auto point = Moving().Qualify()) TakePoint(*point);
 }
 
 void Controller::Mn(const std::string& a) {
   NoArgument(a);
-  if (profile_.dcc) MoveTo(profile_.park, "MN");
+  if (profile_.dcc) Moving().Park();
 }
 
 void Controller::Ah(const std::string& a) {
   NoArgument(a);
   if (!profile_.dcc) Refuse("AH needs a motor-driven machine");
-  machine_ms_ += 5 * profile_.touch_time_ms;
+  Moving().Qualify();
 }
 
 void Controller::It(const std::string& a) {
   const auto items = Split(a, ',');
   if (items.size() > 2) Refuse("expected IT coefficient[,temperature]");
   const double coefficient = Number(items[0], "an expansion coefficient");
-  const double temperature =
-      items.size() == 2 ? Number(items[1], "a temperature") : profile_.bar.temperature;
+  double temperature;
+  if (items.size() == 2) {
+    temperature = Number(items[1], "a temperature");
+  } else {
+    std::string why;
+    const auto read = machine_->PartTemperature(why);
+    if (!read) Refuse(why);
+    temperature = *read;
+  }
   if (temperature < -50 || temperature > 100) Refuse("a part temperature out of range");
-  temperature_coefficient_ = coefficient;
-  part_temperature_ = temperature;
+  compensation_.coefficient_ppm = coefficient;
+  compensation_.part_temperature = temperature;
+  machine_->SetCompensation(compensation_);
 }
 
 void Controller::Bo(const std::string& a) {
   back_off_ = Number(a, "a back-off distance");
   if (back_off_ < 0 || back_off_ > 50) Refuse("a back-off distance must lie from 0 to 50 mm");
+  machine_->SetBackOff(back_off_);
 }
 
 void Controller::Od(const std::string& a) {

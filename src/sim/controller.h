@@ -1,7 +1,9 @@
-// The simulated controller: executes one command line of the controller
-// command language on the simulated machine, strictly (an unknown command or
-// a malformed argument is a command error), and keeps the replies that the
-// host's data object hands out.
+// The controller-language interpreter: executes one command line of the
+// controller command language, strictly (an unknown command or a malformed
+// argument is a command error), over a machine (the simulated one or an I++
+// DME link). It keeps the frames, features, point buffer, parameter replies,
+// correction record and dialogue, and the replies that the host's data
+// object hands out.
 #pragma once
 
 #include <array>
@@ -9,41 +11,19 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
-#include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "sim/controller_io.h"
 #include "sim/frame_state.h"
+#include "sim/machine.h"
 #include "sim/profile.h"
+#include "sim/simulated_machine.h"
 #include "sim/step_bar.h"
 
 namespace sim {
-
-// A command the controller refuses; the host shows `what()`.
-class CommandError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The operator screen and the report, as the controller reaches them.
-class ControllerIo {
- public:
-  virtual ~ControllerIo() = default;
-  virtual void Display(const std::string& text) = 0;
-  virtual void Report(const std::string& line) = 0;
-  // A typed answer, taken literally.
-  virtual std::string AskText(const std::string& prompt) = 0;
-  // "Y" or "N" exactly; anything else is asked again.
-  virtual std::string AskYesNo(const std::string& prompt) = 0;
-  // A number; anything else is asked again.
-  virtual double AskNumber(const std::string& prompt, bool integer) = 0;
-  // A point taken by hand: asks until `accept` takes the touch words (the
-  // text after "touch"); `accept` explains a refusal in its second argument.
-  virtual void AskTouch(const std::string& prompt,
-                        const std::function<bool(const std::string&, std::string&)>& accept) = 0;
-};
 
 // What the data object hands out: the text and number replies and the
 // coordinate table.
@@ -58,29 +38,37 @@ struct Replies {
 
 class Controller {
  public:
+  // The profile's simulated machine.
   Controller(const MachineProfile& profile, ControllerIo& io);
+  // `machine` in its place (for example an I++ DME link).
+  Controller(const MachineProfile& profile, ControllerIo& io, std::unique_ptr<Machine> machine);
 
   // Executes one line; throws CommandError when the controller refuses it.
   void Execute(const std::string& line);
 
   Replies& replies() { return replies_; }
   const MachineProfile& profile() const { return profile_; }
-  const StepBar& bar() const { return bar_; }
   const FrameState& frames() const { return frames_; }
-  Vec3 probe() const { return probe_; }  // true probe centre, machine mm
+  Machine& machine() { return *machine_; }
+  // The simulated machine; null when the controller runs another machine.
+  SimulatedMachine* simulated() { return simulated_; }
+  // The simulated machine's bar; only with a simulated machine.
+  const StepBar& bar() const { return simulated_->bar(); }
+  Vec3 probe() const { return machine_->Position(); }  // probe centre, machine mm
   // Machine time used since the last call, in ms.
   std::int64_t TakeMachineTime();
   // The operator moves the bar along its length so that face `face` stands
   // where face `to` stood. False with `why` set when the faces do not exist,
   // the bar would leave the machine travel, or (motor-driven) it would run
-  // into the probe; `done` describes the move otherwise.
+  // into the probe, or there is no simulated bar; `done` describes the move
+  // otherwise.
   bool MoveBar(int face, int to, std::string& done, std::string& why);
   // The axis correction record, as the last "#>SB2," stored it (or the
   // profile's ">RB2" reply before any write).
   const std::optional<std::string>& correction_record() const { return correction_; }
   // The record's scale factors for X, Y and Z (1: no correction), applied to
   // every coordinate the controller reports.
-  const std::array<double, 3>& correction_factors() const { return factors_; }
+  const std::array<double, 3>& correction_factors() const { return compensation_.factors; }
   // The probe head angles A and B of the last "M9"; nullopt before any.
   const std::optional<std::array<double, 2>>& head_angles() const { return head_angles_; }
   // Probe calibrations on the reference sphere ("CF" and "SF SP" forms).
@@ -96,19 +84,18 @@ class Controller {
   void SetCorrection(const std::optional<std::string>& record);
   void Calibrate(const std::string& diameter);
   // Points and the register.
-  Vec3 Reported(Vec3 centre);
-  void TakePoint(Vec3 centre);
+  void TakePoint(Vec3 reported);
   Vec3 RegisterPoint() const;  // the last point, machine coordinates
   void SetRegister(Vec3 machine);
-  void ByHand(const std::string& prompt, const std::function<bool(Vec3)>& check = nullptr);
-  // Moves the probe straight to `target`; `command` names the move in a
-  // collision.
-  void MoveTo(Vec3 target, const std::string& command);
+  void ByHand(const std::string& prompt);
+  // The machine, homed before its first motion.
+  Machine& Moving();
   template <typename Change>
   void ChangeFrame(Change change);
 
   void NoArgument(const std::string& a);
   void Display(const std::string& a);
+  void Ow(const std::string& a);
   void Qu(const std::string& a);
   void Am(const std::string& a);
   void Tc(const std::string& a);
@@ -149,26 +136,23 @@ class Controller {
 
   MachineProfile profile_;
   ControllerIo& io_;
-  StepBar bar_;
+  std::unique_ptr<Machine> machine_;
+  SimulatedMachine* simulated_ = nullptr;
+  bool homed_ = false;
   Replies replies_;
   FrameState frames_;
-  Vec3 probe_;
   double radius_;
   double back_off_ = 2;
   double overtravel_ = 2;
-  std::optional<double> temperature_coefficient_;  // ppm/K, after "IT"
-  double part_temperature_ = 20;
-  std::mt19937_64 noise_;
+  Compensation compensation_;
   std::vector<Vec3> buffer_;
   std::deque<Vec3> recent_points_;  // machine, the last two taken
   Element current_;
   std::map<std::string, Element> features_;
   std::map<long long, Frame> saved_frames_;
   std::optional<std::string> correction_;
-  std::array<double, 3> factors_{1, 1, 1};
   std::optional<std::array<double, 2>> head_angles_;
   int calibrations_ = 0;
-  std::int64_t machine_ms_ = 0;
 };
 
 }  // namespace sim

@@ -64,14 +64,20 @@ std::optional<std::pair<int, int>> ParseBarMove(const std::string& line) {
 OperatorConsole::OperatorConsole(std::istream& in, std::ostream& out)
     : in_(in), out_(out), err_(out) {}
 
-OperatorConsole::OperatorConsole(platform::OperatorChannel& terminal, std::ostream& out)
-    : in_(std::cin), out_(out), err_(out), terminal_(&terminal) {}
+OperatorConsole::OperatorConsole(platform::OperatorChannel& terminal, std::ostream& out, bool waits)
+    : in_(std::cin), out_(out), err_(out), terminal_(&terminal), waits_(waits) {}
 
 OperatorConsole::OperatorConsole(std::istream& script, std::string script_name, std::ostream& out,
                                  std::ostream& err)
     : in_(script), out_(out), err_(err), script_name_(std::move(script_name)) {}
 
 void OperatorConsole::Show(const std::string& text) { out_ << text << '\n' << std::flush; }
+
+void OperatorConsole::Wait(const std::string& text) {
+  if (!waits_) return Show(text);
+  // Any line goes on, as the CONTINUE button does; so does the end of input.
+  Ask(text + (text.empty() ? "" : " ") + "(Enter)");
+}
 
 std::optional<std::string> OperatorConsole::Ask(const std::string& prompt,
                                                 platform::AnswerKind kind,
@@ -106,7 +112,13 @@ std::optional<std::string> OperatorConsole::ReadLine(const std::string& prompt) 
 }
 
 bool OperatorConsole::CarryOutAction(const std::string& line) {
-  if (!IsAction(Words(line))) return false;
+  const auto words = Words(line);
+  if (key_handler_ && words.size() >= 2 && words[0] == "KEY") {
+    last_line_ = line;
+    key_handler_(Trim(Trim(line).substr(3)));
+    return true;
+  }
+  if (!IsAction(words)) return false;
   last_line_ = line;
   const auto faces = ParseBarMove(line);
   std::string done, why;
@@ -135,6 +147,18 @@ void OperatorConsole::InputEnded(const std::string& prompt) {
   EndRun((scripted() ? "operator script " + script_name_ + " ran out"
                      : std::string("operator input ended")) +
          " while this question was open: " + prompt);
+}
+
+void AskTouchOn(OperatorConsole& console, const std::string& prompt,
+                const std::function<bool(const std::string&, std::string&)>& accept) {
+  for (;;) {
+    const auto answer = console.Ask(prompt, platform::AnswerKind::kTouch);
+    if (!answer) console.InputEnded(prompt);
+    std::string words, why;
+    IsTouch(*answer, &words);
+    if (accept(words, why)) return;
+    console.Reject(why);
+  }
 }
 
 void OperatorConsole::EndRun(const std::string& message) {

@@ -25,14 +25,18 @@ class OperatorConsole : public platform::OperatorChannel {
   // The person at the terminal: questions on `out`, answers from `in`.
   OperatorConsole(std::istream& in, std::ostream& out);
   // The person at the terminal, answering through `terminal` (which brings
-  // line editing and file-name completion); messages go to `out`.
-  OperatorConsole(platform::OperatorChannel& terminal, std::ostream& out);
+  // line editing and file-name completion); messages go to `out`. With
+  // `waits`, an operator wait holds until the person presses Enter.
+  OperatorConsole(platform::OperatorChannel& terminal, std::ostream& out, bool waits = false);
   // An operator script named `script_name`; the dialogue is shown on `out`
   // and the reason the script ended early on `err`.
   OperatorConsole(std::istream& script, std::string script_name, std::ostream& out,
                   std::ostream& err);
 
   void Show(const std::string& text) override;
+  // An operator wait: shown, and at a terminal that waits held until Enter
+  // (an action line typed there is carried out). A script gives it no line.
+  void Wait(const std::string& text);
   // A script ends the run (platform::ProgramEnd) when it has no line left or
   // its line is not of the kind asked; the terminal asks again, and answers
   // nullopt when its input ends. An action line ("move bar ...") met on the
@@ -48,6 +52,11 @@ class OperatorConsole : public platform::OperatorChannel {
 
   // Who moves the bar on the table; without one, "move bar" is refused.
   void set_bar_mover(BarMover mover) { bar_mover_ = std::move(mover); }
+  // Who hears a key pressed on the machine's pendant ("key NAME"); without
+  // one, such a line is an ordinary answer.
+  void set_key_handler(std::function<void(const std::string&)> handler) {
+    key_handler_ = std::move(handler);
+  }
 
   bool scripted() const { return !script_name_.empty(); }
   bool Interactive() const override { return !scripted(); }
@@ -64,11 +73,18 @@ class OperatorConsole : public platform::OperatorChannel {
   std::ostream& out_;
   std::ostream& err_;
   platform::OperatorChannel* terminal_ = nullptr;
+  bool waits_ = false;
   std::string script_name_;
   int line_number_ = 0;
   std::string last_line_;
   BarMover bar_mover_;
+  std::function<void(const std::string&)> key_handler_;
 };
+
+// Asks `console` for a point taken by hand until `accept` takes its touch
+// words; ends the run when the input ends.
+void AskTouchOn(OperatorConsole& console, const std::string& prompt,
+                const std::function<bool(const std::string&, std::string&)>& accept);
 
 // True when `line` is a touch ("touch" and the feature); `words` gets the
 // feature.

@@ -1,6 +1,7 @@
 #include "sim/profile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -115,6 +116,7 @@ class Parser {
       return SetAxis(p.axes[section.back() - 'x'], key, v);
     if (section == "probe") return SetProbe(p, key, v);
     if (section == "bar") return SetBar(p.bar, key, v);
+    if (section == "link") return SetLink(p, key, v);
     if (section == "sphere") {
       if (key == "centre") return void(p.sphere_centre = Point(v));
       if (key == "diameter") return void(p.sphere_diameter = Number(v));
@@ -172,6 +174,44 @@ class Parser {
     Fail("unknown key '" + key + "' in section [probe]");
   }
 
+  void SetLink(MachineProfile& p, const std::string& key, const std::string& v) {
+    LinkProfile& l = p.link ? *p.link : p.link.emplace();
+    if (key == "host") {
+      const std::string host = Trim(v);
+      for (char c : host)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':')
+          Fail("expected a host name or address: '" + v + "'");
+      if (host.empty()) Fail("expected a host name or address");
+      return void(l.host = host);
+    }
+    if (key == "port") {
+      const auto n = ParseInteger(v);
+      if (!n || *n < 1 || *n > 65535) Fail("expected a port from 1 to 65535: '" + v + "'");
+      return void(l.port = static_cast<int>(*n));
+    }
+    if (key == "timeout_s" || key == "operator_timeout_s") {
+      const double s = Number(v);
+      if (!(s > 0 && s <= 3600)) Fail("expected seconds above 0, at most 3600: '" + v + "'");
+      return void((key == "timeout_s" ? l.timeout_s : l.operator_timeout_s) = s);
+    }
+    if (key == "park") return void(p.park = Point(v));
+    if (key == "part_temperature") return void(l.part_temperature = Number(v));
+    if (key == "sphere_diameter") return void(p.sphere_diameter = Number(v));
+    if (key.rfind("tool ", 0) == 0) {
+      // "tool A90,B-90 = name".
+      const auto angles = Split(Trim(key.substr(5)), ',');
+      if (angles.size() != 2 || angles[0].size() < 2 || angles[1].size() < 2 ||
+          Upper(angles[0]).front() != 'A' || Upper(angles[1]).front() != 'B')
+        Fail("expected tool A<angle>,B<angle> = name: '" + key + "'");
+      const std::string name = Trim(v);
+      if (name.empty() || name.find('"') != std::string::npos)
+        Fail("expected a tool name without quotes: '" + v + "'");
+      l.tools[{Number(angles[0].substr(1)), Number(angles[1].substr(1))}] = name;
+      return;
+    }
+    Fail("unknown key '" + key + "' in section [link]");
+  }
+
   void SetBar(BarProfile& b, const std::string& key, const std::string& v) {
     if (key == "maker") return void(b.maker = Trim(v));
     if (key == "positions") {
@@ -206,8 +246,14 @@ class Parser {
     Fail("unknown key '" + key + "' in section [bar]");
   }
 
+  // A machine reached through I++ DME needs no simulated bar; one that is
+  // described is checked all the same.
   void Check(const MachineProfile& p) {
-    const BarProfile& b = p.bar;
+    if (!p.link || !p.bar.positions.empty()) CheckBar(p.bar);
+    CheckMachine(p);
+  }
+
+  void CheckBar(const BarProfile& b) {
     if (b.positions.size() < 2)
       FailAt({"bar.faces", "bar.positions"},
              "the bar needs at least two faces ([bar] faces = count x pitch, or positions)");
@@ -223,6 +269,9 @@ class Parser {
       FailAt({"bar.side", "bar.width"}, "the probing line (bar Y = 0) must lie inside the bar");
     if (b.maker != "MOORE" && b.maker != "WEBBER")
       FailAt({"bar.maker"}, "the bar maker must be MOORE or WEBBER");
+  }
+
+  void CheckMachine(const MachineProfile& p) {
     if (const auto it = p.replies.find("%B88"); it != p.replies.end())
       if ((it->second.size() > 1 && it->second[1] == '1') != p.dcc)
         FailAt({"machine.drive", "controller.%B88"}, "the drive" + OnLine("machine.drive") +

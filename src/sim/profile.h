@@ -51,6 +51,20 @@ struct BarProfile {
   double pitch_mrad = 0;  // misalignment about the across axis
 };
 
+// How a machine reached through I++ DME is linked: the server, the probe
+// tool to use for each head angle pair, how long to wait.
+struct LinkProfile {
+  std::string host = "127.0.0.1";
+  int port = 1294;
+  // The tool named for head angles A and B; pairs without one are turned
+  // to with the head angles themselves.
+  std::map<std::pair<double, double>, std::string> tools;
+  double timeout_s = 30;            // for every reply of the server
+  double operator_timeout_s = 600;  // for a point taken by hand at the machine
+  // The bar's temperature read at the machine, for "IT" without one.
+  std::optional<double> part_temperature;
+};
+
 struct MachineProfile {
   std::string name;
   std::string description;
@@ -70,6 +84,9 @@ struct MachineProfile {
   BarProfile bar;
   Vec3 sphere_centre;
   double sphere_diameter = 19.05;
+  // Set for a machine reached through I++ DME: the bar, the axes and the
+  // sphere's position are then the real machine's own.
+  std::optional<LinkProfile> link;
 };
 
 // Parses a profile's text; throws std::runtime_error naming the line of the

@@ -7,6 +7,7 @@
 
 #include "common/app_error.h"
 #include "platform/registry.h"
+#include "sim/ipp_machine.h"
 #include "sim/text_util.h"
 
 namespace sim {
@@ -15,6 +16,7 @@ namespace {
 constexpr char kProcess[] = "Quillon simulator";
 constexpr std::int32_t kHandle = 1;
 constexpr char kCommonKeyPath[] = "SOFTWARE\\Corvane\\Common";
+constexpr std::int32_t kGerman = 1031;
 }  // namespace
 
 SimHost::SimHost(platform::Platform& platform, host::ObjectRegistry& objects,
@@ -41,7 +43,12 @@ void SimHost::Register() {
 bool SimHost::Load(const std::string& key, std::string& error_text) {
   const auto profile = FindProfile(key, error_text);
   if (!profile) return false;
-  controller_ = std::make_unique<Controller>(*profile, *this);
+  if (profile->link) {
+    controller_ = std::make_unique<Controller>(
+        *profile, *this, std::make_unique<IppMachine>(*profile, *this, options_.ipp_log));
+  } else {
+    controller_ = std::make_unique<Controller>(*profile, *this);
+  }
   return true;
 }
 
@@ -101,8 +108,15 @@ std::string SimHost::ProgramInformationFile() {
 }
 
 std::optional<std::string> SimHost::MachineProperty(const std::string& name) {
-  if (!controller_ || name != "HOMECOMMAND") return std::nullopt;
-  return controller_->profile().home_command;
+  if (!controller_) return std::nullopt;
+  if (name == "HOMECOMMAND") return controller_->profile().home_command;
+  // Whether the controller's axis correction record can be written: "YES",
+  // else the reason why not.
+  if (name == "CORRECTIONWRITE") {
+    std::string why;
+    return controller_->machine().CanWriteCorrection(why) ? "YES" : why;
+  }
+  return std::nullopt;
 }
 
 std::int32_t SimHost::CommandPost(const std::vector<std::string>& lines, bool, bool& error_halt) {
@@ -185,6 +199,8 @@ void SimHost::set_s(int row, int column, double value) {
 
 void SimHost::Display(const std::string& text) { console_.Show(text); }
 
+void SimHost::OperatorWait(const std::string& text) { console_.Wait(text); }
+
 void SimHost::Report(const std::string& line) {
   if (options_.report) {
     *options_.report << line << '\n' << std::flush;
@@ -201,11 +217,15 @@ std::string SimHost::AskText(const std::string& prompt) {
 
 std::string SimHost::AskYesNo(const std::string& prompt) {
   // The host takes exactly "Y" or "N": "y" or "yes" is asked again rather
-  // than handed on, where the program would count it as neither.
+  // than handed on, where the program would count it as neither. In German
+  // it takes "J" (ja) for a yes too, and hands it on as "Y".
+  const bool german = options_.language == kGerman;
   for (;;) {
     std::string answer = AskText(prompt);
     if (answer == "Y" || answer == "N") return answer;
-    console_.Show("Please answer Y or N (a capital letter).");
+    if (german && answer == "J") return "Y";
+    console_.Show(german ? "Bitte mit J oder N antworten (ein Grossbuchstabe)."
+                         : "Please answer Y or N (a capital letter).");
   }
 }
 
@@ -224,14 +244,7 @@ double SimHost::AskNumber(const std::string& prompt, bool integer) {
 
 void SimHost::AskTouch(const std::string& prompt,
                        const std::function<bool(const std::string&, std::string&)>& accept) {
-  for (;;) {
-    const auto answer = console_.Ask(prompt, platform::AnswerKind::kTouch);
-    if (!answer) console_.InputEnded(prompt);
-    std::string words, why;
-    IsTouch(*answer, &words);
-    if (accept(words, why)) return;
-    console_.Reject(why);
-  }
+  AskTouchOn(console_, prompt, accept);
 }
 
 void SimHost::WriteTranscript(const std::vector<std::string>& lines, bool error_halt) {

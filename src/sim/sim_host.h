@@ -23,6 +23,7 @@ struct SimOptions {
   std::int32_t language = 1033;        // the host context's language
   std::ostream* transcript = nullptr;  // one JSON object per posted batch
   std::ostream* report = nullptr;      // nullptr: report lines go to the screen
+  std::ostream* ipp_log = nullptr;     // every I++ DME line of a machine link
 };
 
 class SimHost : public host::HostServer,
@@ -62,6 +63,7 @@ class SimHost : public host::HostServer,
   void set_s(int row, int column, double value) override;
   // --- ControllerIo ------------------------------------------------------------
   void Display(const std::string& text) override;
+  void OperatorWait(const std::string& text) override;
   void Report(const std::string& line) override;
   std::string AskText(const std::string& prompt) override;
   std::string AskYesNo(const std::string& prompt) override;

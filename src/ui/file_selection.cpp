@@ -6,7 +6,7 @@ namespace ui {
 
 std::string frmCommonDialog::Browse() {
   if (title_.empty()) title_ = kDefaultTitle;
-  if (filter_.empty()) filter_ = kDefaultFilter;
+  if (filter_.empty()) filter_ = platform_.dialog_texts().data_file_filter;
   if (!FolderExists(init_dir_)) init_dir_ = platform_.AppFolder();
 
   platform::FileDialogRequest request;

@@ -11,7 +11,6 @@
 namespace ui {
 
 inline constexpr char kDefaultTitle[] = "Select Data File";
-inline constexpr char kDefaultFilter[] = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*";
 
 // The hidden form that holds the open-file dialog. Every member starts
 // empty (or 0); Browse fills in the defaults it needs.

@@ -192,12 +192,35 @@ TEST(ConfigCommandTest, RefusesBadInputWithUsageStatus) {
   EXPECT_EQ(RunCommand(registry, {"help"}).status, 0);
 }
 
+TEST(ConfigCommandTest, SetRefusesAValueItsCheckRefusesAndWritesNothing) {
+  platform::HiveRegistry registry("");
+  const SettingCheck check = [](const std::string& key, const std::string& name,
+                                const std::string& text, std::string& why) {
+    why = "not " + key + "\\" + name + " " + text;
+    return text != "bad";
+  };
+  std::ostringstream out, err;
+  EXPECT_EQ(RunConfigCommand({"set", "Common", "LinearityMpe", "bad"}, registry, out, err, check),
+            2);
+  EXPECT_EQ(err.str(),
+            "quillon config: Common\\LinearityMpe is not set: not Common\\LinearityMpe bad\n");
+  EXPECT_EQ(RunCommand(registry, {"get", "Common", "LinearityMpe"}).status, 1);
+  EXPECT_EQ(RunConfigCommand({"set", "Common", "LinearityMpe", "good"}, registry, out, err, check),
+            0);
+  EXPECT_EQ(RunCommand(registry, {"get", "Common", "LinearityMpe"}).out, "good\n");
+}
+
 TEST(ConfigCommandTest, MissingKeyAndUnreadableHiveAreExplained) {
   platform::HiveRegistry empty("");
   Result missing = RunCommand(empty, {"get", "Common", "DefaultLanguage"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvane\\Common does not exist"),
             std::string::npos);
+  // A fresh machine has no key Common yet: its listing is empty, not a fault.
+  Result listed = RunCommand(empty, {"list"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.out, "");
+  EXPECT_NE(listed.err.find("Common holds no values yet"), std::string::npos) << listed.err;
 
   fs::path path =
       fs::temp_directory_path() / ("quillon-config-command-" + std::to_string(::getpid()) + ".reg");

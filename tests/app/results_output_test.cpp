@@ -1,11 +1,13 @@
 // What the user is told when Quillon cannot keep a measurement beyond the
 // host's report: a bad MPE in the registry, results files that cannot be
-// written, a history that cannot be reached to catch up on earlier files.
+// written (the history records the measurement all the same), a history that
+// cannot be reached to catch up on the files marked for it.
 #include "app/results_output.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,18 +62,17 @@ quillon::LinearityRecord SmallMeasurement() {
   return m;
 }
 
-TEST_F(ResultsOutputTest, ABadLinearityMpeInTheRegistryIsRefusedWithWhereItCameFrom) {
+TEST_F(ResultsOutputTest, ABadLinearityMpeInTheRegistryIsOneLineAndTheRunGoesOnWithoutAVerdict) {
   const struct {
     const char* registry_mpe;
     const char* command_line_mpe;
-    const char* error;  // "" when the settings resolve
+    const char* said;  // "" when nothing is said
   } cases[] = {
       {"fast", "",
-       "the registry value Common\\LinearityMpe: the MPE must read A+L/K (micrometres, L in mm), "
-       "e.g. 2.5+L/300: 'fast'"},
-      {"2.5+L/0", "",
-       "the registry value Common\\LinearityMpe: the K of an MPE A+L/K must be greater than 0: "
-       "'2.5+L/0'"},
+       "quillon: the registry value Common\\LinearityMpe is not used (the MPE must read A+L/K "
+       "(micrometres, L in mm), e.g. 2.5+L/300: 'fast'); the measurement goes on without a "
+       "verdict\n"},
+      {"2.5+L/0", "", "the K of an MPE A+L/K must be greater than 0: '2.5+L/0'"},
       // --mpe stands in front of the registry: its bad value is not read.
       {"fast", "2.5+L/300", ""},
   };
@@ -87,17 +88,20 @@ TEST_F(ResultsOutputTest, ABadLinearityMpeInTheRegistryIsRefusedWithWhereItCameF
     cl.mpe = c.command_line_mpe;
     ResultsSettings settings;
     std::string error;
-    const bool resolved = ResolveResultsSettings(cl, registry, settings, error);
-    EXPECT_EQ(error, c.error);
-    EXPECT_EQ(resolved, *c.error == '\0');
-    if (resolved) {
-      ASSERT_TRUE(settings.mpe);
-      EXPECT_EQ(settings.mpe->Text(), "2.5+L/300");
+    std::ostringstream console;
+    ASSERT_TRUE(ResolveResultsSettings(cl, registry, settings, error, console)) << error;
+    EXPECT_EQ(settings.mpe.has_value(), *c.command_line_mpe != '\0');
+    const std::string said = console.str();
+    if (*c.said == '\0') {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
     }
   }
 }
 
-TEST_F(ResultsOutputTest, ResultsFilesThatCannotBeWrittenAreSaidAndNothingIsRecorded) {
+TEST_F(ResultsOutputTest, ResultsFilesThatCannotBeWrittenAreSaidAndTheHistoryStillRecords) {
   const std::string blocked = PlainFile();
   const struct {
     const char* what;
@@ -106,11 +110,12 @@ TEST_F(ResultsOutputTest, ResultsFilesThatCannotBeWrittenAreSaidAndNothingIsReco
     std::string said;
   } cases[] = {
       {"the folder is a file", blocked + "/results", "",
-       "quillon: the results files were not written: results folder " + blocked +
+       "; the results files were not written: results folder " + blocked +
            "/results cannot be made: "},
       {"the disk refuses the file", folder_ + "/results", "No space left on device",
-       "quillon: the results files were not written: No space left on device\n"},
+       "; the results files were not written: No space left on device\n"},
   };
+  int recorded = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PlatformWithRegistry platform;
@@ -120,28 +125,30 @@ TEST_F(ResultsOutputTest, ResultsFilesThatCannotBeWrittenAreSaidAndNothingIsReco
     settings.history = folder_ + "/history.db";
     std::ostringstream console;
     KeepResults(platform, settings, SmallMeasurement(), console);
-    // One line, which says why; no verdict and no history line follow it.
+    // Two lines: the verdict with why the files are missing, then the
+    // history's, which recorded the measurement all the same.
     const std::string said = console.str();
-    EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-    EXPECT_FALSE(fs::exists(folder_ + "/history.db"));
+    EXPECT_EQ(said.rfind("quillon: X axis ", 0), 0u) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_NE(said.find("\nHistory: measurement " + std::to_string(++recorded) + " recorded in"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
   }
 }
 
 TEST_F(ResultsOutputTest, AHistoryThatCannotBeReachedIsSaidInOneLineAndTheFilesStay) {
-  // An earlier results file waits in the folder; the history would lie
-  // below a regular file, where no folder can be made.
+  // The history lies below a regular file, where no folder can be made:
+  // the measurement's results file waits in the folder, marked pending.
   PlatformWithRegistry platform;
-  ResultsSettings written;
-  written.folder = folder_ + "/results";
-  written.history = folder_ + "/history.db";
-  std::ostringstream first;
-  KeepResults(platform, written, SmallMeasurement(), first);
-  ASSERT_NE(first.str().find("; results in "), std::string::npos) << first.str();
-  fs::remove(written.history);
-
-  ResultsSettings settings = written;
+  ResultsSettings settings;
+  settings.folder = folder_ + "/results";
   settings.history = PlainFile() + "/history.db";
+  std::ostringstream first;
+  KeepResults(platform, settings, SmallMeasurement(), first);
+  ASSERT_NE(first.str().find("; results in "), std::string::npos) << first.str();
+  ASSERT_NE(first.str().find("its results files keep it"), std::string::npos) << first.str();
+
   std::ostringstream console;
   CatchUpHistory(settings, console);
   const std::string said = console.str();

@@ -49,8 +49,9 @@ std::string ProfileText(const Machine& m) {
 // The operator's answers: a bar of 5 faces with 3 plane and 3 line points
 // measured. The plane points are touched on the top face; line point 1 on
 // the side face at 30 mm, then a touch on the top face (the wrong side), one
-// on the side face at 10 mm (not beyond point 1), and the side face at 200
-// and 400 mm. A WEBBER bar's plane point 1 is its origin.
+// on the side face at 10 mm (not beyond point 1), each explained and taken
+// again, and the side face at 200 and 400 mm. A WEBBER bar's plane point 1
+// is its origin.
 std::string Script(const std::string& path, bool moore) {
   std::string s = "4\nN\n" + path + "\nok\n" + (moore ? "Y" : "N") + "\n5\n";
   for (int i = 1; i <= 5; ++i) s += std::to_string(i * 25) + "\n";
@@ -59,10 +60,13 @@ std::string Script(const std::string& path, bool moore) {
   s += moore ? "touch top 20,5\n" : "touch top 10,2\n";
   s += "touch top 120,-8\ntouch top 220,3\n";
   s += "touch side 30\n";
-  s += moore ? "touch top 60,-5\n" : "touch top 60,5\n";
-  s += "touch side 10\ntouch side 200\ntouch side 400,-10\n";
+  s += moore ? "touch top 60,-5\nY\n" : "touch top 60,5\nY\n";
+  s += "touch side 10\nY\ntouch side 200\ntouch side 400,-10\n";
   return s + "N\nN\nN\n5\n";
 }
+
+constexpr char kTakeLinePoint2Again[] =
+    "Take line point 2 again? (Y = again, N = back to the menu, nothing is written)";
 
 // "ST x,y,0" with x and y in number text: digits, ".", signs and "E".
 bool IsStLine(const std::string& line) {
@@ -156,13 +160,16 @@ std::vector<std::string> MeasuredTranscript(const std::string& path, bool vertic
   }
   e = Then(e, Pieces({"BP OFF;SF LEVPLN"}));
   const char* corner = vertical ? (moore ? "-X,+Y" : "-X,-Y") : (moore ? "+X,+Z" : "+X,-Z");
-  e = Then(
-      e, {std::string("PM @Line points on the side face, starting at the ") + corner + " corner@",
-          "CB", Show("Touch line point 1"), "QU", "BM", Show(""),
-          // The touch on the wrong side and the one not beyond point 1.
-          Show("Touch line point 2"), "QU", Show("Touch line point 2"), "QU",
-          Show("Touch line point 2"), "QU", "BM", Show(""), Show("Touch line point 3"), "QU", "BM",
-          Show("")});
+  e = Then(e,
+           {std::string("PM @Line points on the side face, starting at the ") + corner + " corner@",
+            "CB", Show("Touch line point 1"), "QU", "BM", Show(""),
+            // The touch on the wrong side and the one not beyond point 1.
+            Show("Touch line point 2"), "QU",
+            Show("Line point 2 is refused: it does not lie on the side face of the bar."),
+            YesNo(kTakeLinePoint2Again), Show("Touch line point 2"), "QU",
+            Show("Line point 2 is refused: it must lie farther along the bar than line point 1."),
+            YesNo(kTakeLinePoint2Again), Show("Touch line point 2"), "QU", "BM", Show(""),
+            Show("Touch line point 3"), "QU", "BM", Show("")});
   e = Then(e, Pieces({"B2 OFF;SF OFFLN;NO"}));
   e = Then(e, vertical ? Pieces({"XY;RF LEVPLN;LV Z;RF OFFLN;EO"})
                        : Pieces({"ZX;RF LEVPLN;LV Y;RF OFFLN;EO;MO -90", "YZ;MO -90;XY"}));

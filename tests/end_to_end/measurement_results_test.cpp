@@ -36,35 +36,60 @@ std::vector<std::vector<double>> FinalTable(const std::string& report) {
   return rows;
 }
 
-TEST(MeasurementResultsTest, TheRecordCarriesTheReportsPointsAndItsFilesReadBack) {
-  std::istringstream script(e2e::ExampleScript("measure.answers"));
-  std::ostringstream screen, errors, report, console;
-  sim::OperatorConsole operator_console(script, "measure.answers", screen, errors);
+// The demo's measurement (examples/measure.answers) in `language`, its
+// results judged against 2.5+L/300 and kept in a folder of the test's own.
+struct DemoMeasurement {
+  explicit DemoMeasurement(std::int32_t language) {
+    std::istringstream script(e2e::ExampleScript("measure.answers"));
+    sim::OperatorConsole operator_console(script, "measure.answers", screen, errors);
+    std::filesystem::remove_all(folder);
+    app::ResultsSettings settings;
+    settings.folder = folder;
+    settings.history = folder + "/history.db";
+    std::string error;
+    settings.mpe = results::ParseMpe("2.5+L/300", error);
+    app::Session session;
+    session.machine_key = "demo";
+    session.language = language;
+    session.report = &report;
+    session.app_folder = QUILLON_BIN_DIR;
+    session.registry = std::make_unique<platform::HiveRegistry>("");
+    platform::ManualClock clock;  // the machine's motions take no real time
+    session.clock = &clock;
+    session.measurement_completed = [&](platform::Platform& platform,
+                                        const quillon::LinearityRecord& record,
+                                        const results::ResultTexts& texts) {
+      records.push_back(record);
+      app::KeepResults(platform, settings, record, console, texts);
+    };
+    exit_status = app::RunSession(std::move(session), operator_console, errors).exit_status;
+  }
+  ~DemoMeasurement() { std::filesystem::remove_all(folder); }
+
+  // The file of the folder with `extension`; "" when there is not exactly one.
+  std::string File(const std::string& extension) const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == extension) found.push_back(entry.path());
+    if (found.size() != 1) return "";
+    std::stringstream text;
+    text << std::ifstream(found[0]).rdbuf();  // closed before the folder is removed
+    return text.str();
+  }
 
   const std::string folder =
       ::testing::TempDir() + "quillon_" + std::to_string(::getpid()) + "_results";
-  std::filesystem::remove_all(folder);
-  app::ResultsSettings settings;
-  settings.folder = folder;
-  settings.history = folder + "/history.db";
-  std::string error;
-  settings.mpe = results::ParseMpe("2.5+L/300", error);
-
+  std::ostringstream screen, errors, report, console;
   std::vector<quillon::LinearityRecord> records;
-  app::Session session;
-  session.machine_key = "demo";
-  session.report = &report;
-  session.app_folder = QUILLON_BIN_DIR;
-  session.registry = std::make_unique<platform::HiveRegistry>("");
-  platform::ManualClock clock;  // the machine's motions take no real time
-  session.clock = &clock;
-  session.measurement_completed = [&](platform::Platform& platform,
-                                      const quillon::LinearityRecord& record) {
-    records.push_back(record);
-    app::KeepResults(platform, settings, record, console);
-  };
-  const app::SessionResult result = app::RunSession(std::move(session), operator_console, errors);
-  ASSERT_EQ(result.exit_status, 0) << errors.str();
+  int exit_status = -1;
+};
+
+TEST(MeasurementResultsTest, TheRecordCarriesTheReportsPointsAndItsFilesReadBack) {
+  const DemoMeasurement run(1033);
+  ASSERT_EQ(run.exit_status, 0) << run.errors.str();
+  const auto& records = run.records;
+  const auto& report = run.report;
+  const auto& console = run.console;
   ASSERT_EQ(records.size(), 1u);
   const quillon::LinearityRecord& r = records[0];
 
@@ -93,16 +118,24 @@ TEST(MeasurementResultsTest, TheRecordCarriesTheReportsPointsAndItsFilesReadBack
   const std::string said = console.str();
   EXPECT_NE(said.find("quillon: X axis FAIL: worst point"), std::string::npos) << said;
   EXPECT_NE(said.find(QUILLON_HISTORY_SAYS), std::string::npos) << said;
-  std::vector<std::filesystem::path> json;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.path().extension() == ".json") json.push_back(entry.path());
-  ASSERT_EQ(json.size(), 1u);
-  std::stringstream text;
-  text << std::ifstream(json[0]).rdbuf();  // closed before the folder is removed
-  const auto read = results::ParseResultsJson(text.str(), error);
+  std::string error;
+  const auto read = results::ParseResultsJson(run.File(".json"), error);
   ASSERT_TRUE(read) << error;
   EXPECT_EQ(read->measurement.points.back().mean_um, r.points.back().mean_um);
-  std::filesystem::remove_all(folder);
+}
+
+TEST(MeasurementResultsTest, InGermanTheResultsLineAndThePlotAreGerman) {
+  const DemoMeasurement run(1031);
+  ASSERT_EQ(run.exit_status, 0) << run.errors.str();
+  const std::string said = run.console.str();
+  EXPECT_NE(said.find("quillon: X-Achse NICHT BESTANDEN: schlechtester Punkt"), std::string::npos)
+      << said;
+  const std::string plot = run.File(".svg");
+  for (const char* word : {"Nennabstand (mm)", "Lauf 1", "Mittelwert", "Ausgleichsgerade"})
+    EXPECT_NE(plot.find(word), std::string::npos) << word;
+  EXPECT_EQ(plot.find("Run 1"), std::string::npos);
+  // The file's own values stay as they are in every language.
+  EXPECT_NE(run.File(".json").find("\"verdict\": \"FAIL\""), std::string::npos);
 }
 
 }  // namespace

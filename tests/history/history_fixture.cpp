@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "test_postgres.h"
@@ -49,6 +50,27 @@ quillon::LinearityRecord MakeMeasurement(const std::string& machine, const std::
 results::Evaluation EvaluateWithMpe(const quillon::LinearityRecord& m, const std::string& mpe) {
   std::string error;
   return results::Evaluate(m, mpe.empty() ? std::nullopt : results::ParseMpe(mpe, error));
+}
+
+std::string RecordMany(const std::string& location, int recorder, int count,
+                       const std::string& axis) {
+  try {
+    auto store = OpenStore(location);
+    for (int i = 0; i < count; ++i) {
+      char date[48];  // room for any int, so that no warning doubts it
+      std::snprintf(date, sizeof date, "2026-04-%02dT10:%02d:00", recorder + 1, i);
+      const auto m = MakeMeasurement("cmm-" + std::to_string(recorder), axis, date);
+      if (!store->Record(m, EvaluateWithMpe(m, "1+L/300"), "{}").added)
+        return std::string("not added: ") + date;
+    }
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+std::int64_t Count(Database& db, const std::string& table) {
+  return AsInt(db.Query("SELECT COUNT(*) FROM " + table)[0][0]);
 }
 
 void HistoryTest::SetUp() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,13 @@ quillon::LinearityRecord MakeMeasurement(const std::string& machine, const std::
                                          const std::string& date_time, double scale_um_per_m = 1.5,
                                          double bump_um = 0.4, int runs = 2);
 results::Evaluation EvaluateWithMpe(const quillon::LinearityRecord& m, const std::string& mpe);
+// Opens the history at `location` and records `count` measurements of
+// `axis` on machine "cmm-<recorder>", each one new. Returns "" when all were
+// added, else what went wrong.
+std::string RecordMany(const std::string& location, int recorder, int count,
+                       const std::string& axis);
+// The number of rows in `table`.
+std::int64_t Count(Database& db, const std::string& table);
 
 enum class Backend { kSqlite, kPostgres };
 

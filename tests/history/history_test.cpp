@@ -1,17 +1,15 @@
 // The calibration history on both backends: a measurement comes back whole,
 // is stored once however often it is recorded or imported, the lists and
-// trends select what they say, the schema is migrated at open, concurrent
-// recorders lose nothing, and a recorder killed mid-transaction leaves the
-// database consistent.
+// trends select what they say, the schema is migrated at open, and recorders
+// on several connections at once lose nothing. (Several recording processes
+// at once: history_process_test.cpp.)
 #include <gmock/gmock.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "history/recording.h"
@@ -52,10 +50,6 @@ void ExpectSameMeasurement(const quillon::LinearityRecord& a, const quillon::Lin
     EXPECT_EQ(a.points[i].deviations_um, b.points[i].deviations_um);
     EXPECT_EQ(a.points[i].mean_um, b.points[i].mean_um);
   }
-}
-
-std::int64_t Count(Database& db, const std::string& table) {
-  return AsInt(db.Query("SELECT COUNT(*) FROM " + table)[0][0]);
 }
 
 std::string WriteFile(const std::string& path, const std::string& text) {
@@ -177,121 +171,26 @@ TEST_P(HistoryTest, SchemaIsMigratedAtOpenAndANewerOneRefused) {
   }
 }
 
-TEST_P(HistoryTest, ConcurrentRecordersLoseNothing) {
-  // Children open the fresh history together (so they also migrate it
-  // together) and record at the same time.
-  constexpr int kChildren = 3, kEach = 15;
-  int start[2];
-  ASSERT_EQ(pipe(start), 0);
-  std::vector<pid_t> children;
-  for (int c = 0; c < kChildren; ++c) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(start[1]);
-      char go;
-      if (read(start[0], &go, 1) < 0) _exit(3);
-      try {
-        auto store = OpenStore(location_);
-        for (int i = 0; i < kEach; ++i) {
-          char date[32];
-          std::snprintf(date, sizeof date, "2026-04-%02dT10:%02d:00", c + 1, i);
-          const auto m = MakeMeasurement("cmm-" + std::to_string(c), "X", date);
-          if (!store->Record(m, EvaluateWithMpe(m, "1+L/300"), "{}").added) _exit(2);
-        }
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "recorder %d: %s\n", c, e.what());
-        _exit(1);
-      }
-      _exit(0);
-    }
-    children.push_back(pid);
+TEST_P(HistoryTest, ConcurrentConnectionsLoseNothing) {
+  // Recorders on connections of their own open the fresh history together
+  // (so they also migrate it together) and record at the same time. Each
+  // connection takes the database's locks as a separate process would: on
+  // Windows through its own file handle, the system's locks and the
+  // write-ahead log's shared memory.
+  constexpr int kRecorders = 3, kEach = 10;
+  std::promise<void> go;
+  const std::shared_future<void> start = go.get_future().share();
+  std::vector<std::future<std::string>> recorders;
+  for (int c = 0; c < kRecorders; ++c) {
+    recorders.push_back(std::async(std::launch::async, [this, c, start] {
+      start.wait();
+      return RecordMany(location_, c, kEach, "Y");
+    }));
   }
-  close(start[0]);
-  close(start[1]);  // all start at once
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  }
-  auto store = Open();
-  EXPECT_EQ(store->List({}).size(), static_cast<std::size_t>(kChildren * kEach));
-  auto raw = Raw();
-  EXPECT_EQ(Count(*raw, "points"), kChildren * kEach * 11);
-}
-
-// A database that stops the recording process in the middle of its
-// transaction, after some of the measurement's rows are written: it tells
-// the test through a pipe, then waits to be killed.
-class StopMidTransaction : public Database {
- public:
-  StopMidTransaction(std::unique_ptr<Database> db, int signal_fd)
-      : db_(std::move(db)), signal_fd_(signal_fd) {}
-  std::string Name() const override { return db_->Name(); }
-  std::string Where() const override { return db_->Where(); }
-  std::string IdColumn() const override { return db_->IdColumn(); }
-  std::string RealType() const override { return db_->RealType(); }
-  void Begin() override { db_->Begin(); }
-  void LockSchema() override { db_->LockSchema(); }
-  void Commit() override { db_->Commit(); }
-  void Rollback() noexcept override { db_->Rollback(); }
-  void Execute(const std::string& sql, const std::vector<Value>& params) override {
-    db_->Execute(sql, params);
-    if (sql.find("INSERT INTO deviations") != std::string::npos && ++deviations_ == 7) {
-      if (write(signal_fd_, "k", 1) != 1) _exit(4);
-      for (;;) pause();
-    }
-  }
-  std::vector<Row> Query(const std::string& sql, const std::vector<Value>& params) override {
-    return db_->Query(sql, params);
-  }
-  bool HasTable(const std::string& name) override { return db_->HasTable(name); }
-
- private:
-  std::unique_ptr<Database> db_;
-  int signal_fd_;
-  int deviations_ = 0;
-};
-
-TEST_P(HistoryTest, ARecorderKilledMidTransactionLeavesTheDatabaseConsistent) {
-  const auto kept = MakeMeasurement("cmm-7", "X", "2026-06-01T08:00:00");
-  Open()->Record(kept, EvaluateWithMpe(kept, ""), "{}");
-  const auto lost = MakeMeasurement("cmm-7", "X", "2026-06-02T08:00:00");
-
-  int signal[2];
-  ASSERT_EQ(pipe(signal), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(signal[0]);
-    try {
-      Store store(std::make_unique<StopMidTransaction>(Raw(), signal[1]));
-      store.Record(lost, EvaluateWithMpe(lost, ""), "{}");
-    } catch (...) {
-    }
-    _exit(5);  // the pause above never returns
-  }
-  close(signal[1]);
-  char got = 0;
-  ASSERT_EQ(read(signal[0], &got, 1), 1) << "the recorder never reached its transaction";
-  close(signal[0]);
-  kill(pid, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status));
-
-  auto raw = Raw();
-  if (GetParam() == Backend::kSqlite) {
-    EXPECT_EQ(AsText(raw->Query("PRAGMA integrity_check")[0][0]), "ok");
-    EXPECT_TRUE(raw->Query("PRAGMA foreign_key_check").empty());
-  }
-  EXPECT_EQ(Count(*raw, "measurements"), 1);
-  EXPECT_EQ(Count(*raw, "points"), 11);
-  EXPECT_EQ(Count(*raw, "deviations"), 22);
-  // The interrupted measurement records whole afterwards.
-  auto store = Open();
-  EXPECT_TRUE(store->Record(lost, EvaluateWithMpe(lost, ""), "{}").added);
-  EXPECT_EQ(store->Trend("cmm-7", "X").size(), 2u);
+  go.set_value();
+  for (int c = 0; c < kRecorders; ++c) EXPECT_EQ(recorders[c].get(), "") << "recorder " << c;
+  EXPECT_EQ(Open()->List({}).size(), static_cast<std::size_t>(kRecorders * kEach));
+  EXPECT_EQ(Count(*Raw(), "points"), kRecorders * kEach * 11);
 }
 
 TEST_P(HistoryTest, ImportTakesResultsFilesAndRefusesOthersClearly) {
@@ -307,8 +206,8 @@ TEST_P(HistoryTest, ImportTakesResultsFilesAndRefusesOthersClearly) {
   WriteFile(folder + "a.csv", "nominal_mm\r\n");
 
   auto store = Open();
-  EXPECT_EQ(ImportFolder(*store, folder), 2);
-  EXPECT_EQ(ImportFolder(*store, folder), 0);  // all there already
+  EXPECT_EQ(ImportFolder(*store, folder).added, 2);
+  EXPECT_EQ(ImportFolder(*store, folder).added, 0);  // all there already
   const auto listed = store->List({});
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].verdict, "PASS");
@@ -370,33 +269,6 @@ TEST(RecordMeasurementTest, SaysWhereItRecordedOrWhyNot) {
     EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("s3cret")));
   }
   std::filesystem::remove_all(folder);
-}
-
-TEST(HistoryLocationTest, TheDefaultFileFollowsXdgDataHomeThenHome) {
-  const char* saved_data = std::getenv("XDG_DATA_HOME");
-  const char* saved_home = std::getenv("HOME");
-  const std::string data = saved_data ? saved_data : "", home = saved_home ? saved_home : "";
-  const struct {
-    const char *data, *home, *expected;
-  } cases[] = {
-      {"/srv/data", "/home/op", "/srv/data/quillon/history.db"},
-      {"", "/home/op", "/home/op/.local/share/quillon/history.db"},
-      {nullptr, "/home/op", "/home/op/.local/share/quillon/history.db"},
-      {nullptr, nullptr, nullptr},
-  };
-  for (const auto& c : cases) {
-    c.data ? setenv("XDG_DATA_HOME", c.data, 1) : unsetenv("XDG_DATA_HOME");
-    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
-    if (c.expected)
-      EXPECT_EQ(DefaultHistoryLocation(), c.expected);
-    else
-      EXPECT_THROW(DefaultHistoryLocation(), HistoryError);
-  }
-  saved_data ? setenv("XDG_DATA_HOME", data.c_str(), 1) : unsetenv("XDG_DATA_HOME");
-  saved_home ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
-  EXPECT_TRUE(IsPostgresLocation("postgresql://lab-db/quillon"));
-  EXPECT_TRUE(IsPostgresLocation("postgres://lab-db/quillon"));
-  EXPECT_FALSE(IsPostgresLocation("/var/lib/quillon/postgresql://x"));
 }
 
 }  // namespace

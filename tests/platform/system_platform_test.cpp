@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/console/terminal_channel.h"
+#include "platform/interrupt.h"
 
 namespace platform {
 namespace {
@@ -32,6 +33,28 @@ TEST(SystemPlatformTest, AMessageFromAnotherThreadWakesAnEndlessWait) {
   while (!delivered) t.platform.WaitForMessages(std::nullopt);
   poster.join();
   EXPECT_TRUE(delivered);
+}
+
+TEST(SystemPlatformTest, AnInterruptEndsTheProgramFromItsNextWait) {
+  InterruptRelay relay;
+  EXPECT_FALSE(relay.Relay());  // nothing attached: the process ends at once
+  Terminal t("");
+  relay.Attach(&t.platform);
+  bool relayed = false;
+  // The interrupt arrives on a thread of its own, as a signal or the
+  // console's control handler does.
+  std::thread interrupt([&] { relayed = relay.Relay(); });
+  int status = 0;
+  try {
+    for (;;) t.platform.WaitForMessages(std::nullopt);
+  } catch (const ProgramEnd& end) {
+    status = end.exit_status;
+  }
+  relay.Stop();  // the program ends, within the grace
+  interrupt.join();
+  EXPECT_EQ(status, kExitInterrupted);
+  EXPECT_TRUE(relayed);
+  EXPECT_TRUE(relay.Relay());  // once ending, a further interrupt changes nothing
 }
 
 TEST(SystemPlatformTest, MessagesWaitUntilTheyAreDue) {

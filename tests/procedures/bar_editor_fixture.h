@@ -55,6 +55,14 @@ inline std::map<std::uint32_t, std::string> EditorTexts() {
       {164098, "Line points in mm"},
       {164154, "Select the step bar data file"},
       {164155, "Step bar data file: "},
+      {164401, "Face ?1? at ?2?: not within ?3? of ?4?"},
+      {164402, "Face ?1? at ?2?: not beyond face ?3? at ?4?"},
+      {164403, "No folder for ?1?"},
+      {164404, "Choose another name"},
+      {164405, "Not written"},
+      {164406, "Line point ?1? on the wrong side"},
+      {164407, "Line point ?1? not beyond point 1"},
+      {164408, "Line point ?1? again?"},
   };
   texts.insert(editor.begin(), editor.end());
   return texts;

@@ -224,36 +224,130 @@ TEST_F(EditStepBarDataTest, AFullDiskLeavesTheOldFileAndTheListingIsStillOffered
   Start(true, "full.dat");
   testing::WriteText(path_, kMooreFile);
   fake.file_write_error = "No space left on device";
+  fake.file_dialog_answers.push_back("");  // no other name: the data stay unwritten
   Answer({"", "N", "N", "Y"});
   EditStepBarData(program);
   const auto lines = Lines();
   EXPECT_THAT(lines, Not(Contains(Shown("Written to " + path_))));
   EXPECT_THAT(lines, Contains(Shown("Step bar data file " + path_ +
                                     " not written: No space left on device")));
+  EXPECT_THAT(lines, Contains(Shown("Not written")));
   EXPECT_EQ(lines.back(), testing::Reported(""));  // the listing went to the report
   EXPECT_EQ(ReadText(path_), kMooreFile);
 }
 
-TEST_F(EditStepBarDataTest, ANewBarThatCannotBeWrittenIsReportedAndTheProgramGoesOn) {
+// A MOORE bar of 5 faces with typed points, then no listing and no
+// correction: the answers after the text question.
+const std::initializer_list<std::string> kTypedMooreBar = {
+    "Y", "5", "25.4", "50.8", "76.2", "101.6", "127", "N", "3", "2", "1",
+    "1", "2", "2",    "3",    "3",    "1",     "1",   "2", "1", "N", "N"};
+
+TEST_F(EditStepBarDataTest, AFileInAFolderThatDoesNotExistIsRefusedWhenItIsChosen) {
+  const std::string missing = TempPath("no_such_folder/bar.dat");
+  Start(false, "chosen_again.dat");
+  fake.file_dialog_answers.push_front(missing);
+  Answer({""});
+  Answer(kTypedMooreBar);
+  Answer({"N"});
+  EditStepBarData(program);
+  const auto lines = Lines();
+  ASSERT_EQ(fake.file_dialogs.size(), 2u);
+  EXPECT_EQ(lines[1], Shown("No folder for " + missing));
+  EXPECT_THAT(lines, Contains(Shown("Written to " + path_)));
+  EXPECT_EQ(program.DataFilePath, path_);
+  EXPECT_TRUE(host->prompt_answers.empty());
+}
+
+TEST_F(EditStepBarDataTest, AFailedWriteAsksForAnotherNameAndKeepsTheData) {
   const std::string folder = TempPath("a_folder.dat");
   std::filesystem::create_directory(folder);
-  for (const std::string& target : {folder, TempPath("no_such_folder/bar.dat")}) {
-    SCOPED_TRACE(target);
+  const std::string second = TempPath("second.dat");
+  struct Case {
+    const char* what;
+    std::string then;  // the next choice; "" cancels
+  };
+  for (const Case& c : {Case{"another name", second}, Case{"cancelled", ""}}) {
+    SCOPED_TRACE(c.what);
     host->posts.clear();
+    fake.file_dialogs.clear();
     Answer({"N"});
-    fake.file_dialog_answers.push_back(target);
-    // A MOORE bar of 5 faces with typed points, then no correction.
-    Answer({"",  "Y", "5", "1", "2", "3", "4", "5", "N", "3", "2", "1",
-            "1", "2", "2", "3", "3", "1", "1", "2", "1", "N", "N", "N"});
+    fake.file_dialog_answers.push_back(folder);  // a folder: the write fails
+    fake.file_dialog_answers.push_back(c.then);
+    Answer({""});
+    Answer(kTypedMooreBar);
+    Answer({"N"});
     EditStepBarData(program);
     const auto lines = Lines();
-    EXPECT_THAT(lines, Not(Contains(Shown("Written to " + target))));
-    EXPECT_THAT(lines, Contains(HasSubstr("~1@Step bar data file " + target + " not written: ")));
+    EXPECT_THAT(lines, Contains(HasSubstr("~1@Step bar data file " + folder + " not written: ")));
+    EXPECT_THAT(lines, Contains(Shown("Choose another name")));
+    EXPECT_EQ(fake.file_dialogs.size(), 2u);
     EXPECT_EQ(lines.back(), AskedYesNo("List?"));
     EXPECT_TRUE(host->prompt_answers.empty());
+    if (c.then.empty()) {
+      EXPECT_EQ(lines[lines.size() - 2], Shown("Not written"));
+      EXPECT_EQ(program.DataFilePath, folder);
+    } else {
+      EXPECT_EQ(lines[lines.size() - 2], Shown("Written to " + second));
+      EXPECT_EQ(program.DataFilePath, second);
+      StepBarData read;
+      std::string error;
+      ASSERT_TRUE(ReadStepBarData(second, read, error)) << error;
+      EXPECT_EQ(read.FacePositions[5], 127);
+    }
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   std::filesystem::remove(folder);
+  std::filesystem::remove(second);
+}
+
+TEST_F(EditStepBarDataTest, APlainlyMistypedCertifiedPositionIsRefusedWithTheReason) {
+  Start(false, "mistyped.dat");
+  Answer({"", "Y", "5", "25.4", "50.8", "76.2", "101.6", "1270", "12.7", "133.36",
+          "120.64",   // face 5: far off, then just off
+          "127.002",  // micrometres off: taken
+          "N", "3", "2", "1", "1", "2", "2", "3", "3", "1", "1", "2", "1", "N",
+          // Correction: face 2 typed not beyond face 1, then right.
+          "Y", "N", "Y", "25.3", "50.81", "N", "N", "N", "N", "N", "N"});
+  EditStepBarData(program);
+  const auto lines = Lines();
+  EXPECT_THAT(lines, Contains(Shown("Face 5 at 1270: not within 6.35 of 127")));
+  EXPECT_THAT(lines, Contains(Shown("Face 5 at 12.7: not within 6.35 of 127")));
+  EXPECT_THAT(lines, Contains(Shown("Face 5 at 133.36: not within 6.35 of 127")));
+  EXPECT_THAT(lines, Contains(Shown("Face 5 at 120.64: not within 6.35 of 127")));
+  EXPECT_THAT(lines, Contains(Shown("Face 2 at 25.3: not within 6.35 of 50.8")));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), AskedReal("Face 5 position")), 5);
+  EXPECT_TRUE(host->prompt_answers.empty());
+  StepBarData read;
+  std::string error;
+  ASSERT_TRUE(ReadStepBarData(path_, read, error)) << error;
+  EXPECT_EQ(read.FacePositions[5], 127.002);
+  EXPECT_EQ(read.FacePositions[2], 50.81);
+}
+
+TEST_F(EditStepBarDataTest, ACorrectedPositionMustLieBeyondTheFaceBeforeIt) {
+  // An old file with face 2 out of place at 80 mm: face 3 (nominal 76.2) is
+  // refused before it and taken beyond it. Face 3 of a file with face 2 at
+  // 90, beyond face 3's whole window, is taken in its window: no answer
+  // could lie beyond face 2 there.
+  for (const char* face2 : {"80", "90"}) {
+    SCOPED_TRACE(face2);
+    host->posts.clear();
+    Start(true, "order.dat");
+    testing::WriteText(path_, std::string("MOORE\n5\n25.4\n") + face2 +
+                                  "\n76.2\n101.6\n127\n3\n20,5,200,-8.5,400,3\n2\n"
+                                  "30,12.7\n420,12.7\n");
+    const bool refused = std::string(face2) == "80";
+    Answer({"", "N", "Y", "N", "N", "Y", "76.2"});
+    if (refused) Answer({"81"});
+    Answer({"N", "N", "N", "N", "N"});
+    EditStepBarData(program);
+    const auto lines = Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         Shown(std::string("Face 3 at 76.2: not beyond face 2 at ") + face2)),
+              refused ? 1 : 0);
+    EXPECT_EQ(program.step_bar.FacePositions[3], refused ? 81 : 76.2);
+    EXPECT_TRUE(host->prompt_answers.empty());
+  }
 }
 
 }  // namespace

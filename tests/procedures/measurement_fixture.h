@@ -27,6 +27,7 @@ inline std::map<std::uint32_t, std::string> MeasurementTexts() {
       {164121, "Temperature?"},
       {164122, "Sensors?"},
       {164123, "Temperature in C?"},
+      {164400, "Not a number"},
       {164154, "Select bar file"},
       {164155, "Bar file: "},
       {164156, "No further pass"},

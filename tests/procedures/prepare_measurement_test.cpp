@@ -58,22 +58,11 @@ TEST(UsableFacesTest, FacesBeyondTheTravelAreLeftOutButNeverBelowThree) {
   EXPECT_EQ(UsableFaceCount(bar, 1000), 38);  // 950 < 974.6 <= 975
 }
 
-TEST(LeadingNumberTest, TheNumberAtTheStartOfTheText) {
-  EXPECT_EQ(LeadingNumber("22.5"), 22.5);
-  EXPECT_EQ(LeadingNumber("22.5 C"), 22.5);
-  EXPECT_EQ(LeadingNumber("  -3"), -3);
-  EXPECT_EQ(LeadingNumber("+21"), 21);
-  EXPECT_EQ(LeadingNumber(".5"), 0.5);
-  EXPECT_EQ(LeadingNumber("20,5"), 20);
-  EXPECT_EQ(LeadingNumber("warm"), 0);
-  EXPECT_EQ(LeadingNumber("-"), 0);
-  EXPECT_EQ(LeadingNumber(""), 0);
-}
-
 TEST_F(MeasurementTest, TheTemperatureDialogue) {
   struct Case {
     std::vector<std::string> answers;
     std::string command;  // "" when none is sent
+    int explained = 0;    // answers that were not numbers
   };
   const Case cases[] = {
       {{"N"}, ""},
@@ -90,10 +79,15 @@ TEST_F(MeasurementTest, TheTemperatureDialogue) {
            "warm",
            "",
        },
-       "IT 11.7,20"},
+       "IT 11.7,20",
+       1},
       {{"Y", "N", "22.5"}, "IT 11.7,22.5"},
       {{"Y", "N", "10"}, "IT 11.7,10"},
-      {{"Y", "N", "50 C"}, "IT 11.7,50"},
+      {{"Y", "N", "50"}, "IT 11.7,50"},
+      // An answer that is not wholly a number is explained and asked again,
+      // never read as far as it goes.
+      {{"Y", "N", "20,3", "20.3"}, "IT 11.7,20.3", 1},
+      {{"Y", "N", "21 C", "1e1"}, "IT 11.7,10", 1},
   };
   for (const Case& c : cases) {
     host->posts.clear();
@@ -110,6 +104,7 @@ TEST_F(MeasurementTest, TheTemperatureDialogue) {
       EXPECT_EQ(lines.back(), c.command);
       EXPECT_EQ(Count("~2@Temperature in C?@"), static_cast<int>(c.answers.size()) - 2);
     }
+    EXPECT_EQ(Count("~1@Not a number@"), c.explained) << c.answers.back();
   }
 }
 

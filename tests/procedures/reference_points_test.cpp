@@ -152,8 +152,9 @@ TEST_F(MeasureReferencePointsTest, VerticalMooreSendsItsCommandsAndRetakesBadLin
                   {40, -1, 0},                                      // wrong side: taken again
                   {30, 13, 0},                                      // not beyond point 1: again
                   {420, 13, 0},                                     // line point 2
-                  {200, 13, 0}};  // point 3: between 1 and 2, compared with point 1 only
-  MeasureReferencePoints(program);
+                  {200, 13, 0}};      // point 3: between 1 and 2, compared with point 1 only
+  host->prompt_answers = {"Y", "Y"};  // take the refused point again, twice
+  EXPECT_TRUE(MeasureReferencePoints(program));
   const std::vector<std::string> expected = {"PM @Bar along X, -X -> +X, top +Z@",
                                              "XY",
                                              Shown("Touch start face 0"),
@@ -180,8 +181,12 @@ TEST_F(MeasureReferencePointsTest, VerticalMooreSendsItsCommandsAndRetakesBadLin
                                              Shown(""),
                                              Shown("Touch line point 2"),
                                              "QU",
+                                             Shown("Line point 2 on the wrong side"),
+                                             testing::AskedYesNo("Line point 2 again?"),
                                              Shown("Touch line point 2"),
                                              "QU",
+                                             Shown("Line point 2 not beyond point 1"),
+                                             testing::AskedYesNo("Line point 2 again?"),
                                              Shown("Touch line point 2"),
                                              "QU",
                                              "BM",
@@ -226,7 +231,8 @@ TEST_F(MeasureReferencePointsTest, HorizontalWebberStartsAtPlanePointOne) {
   host->points = {{0, 0, 0},    {200, -5, 0}, {400, 5, 0},  // plane points
                   {30, 1, 0},                               // line point on the wrong side
                   {30, -13, 0}, {420, -13, 0}};
-  MeasureReferencePoints(program);
+  host->prompt_answers = {"Y"};
+  EXPECT_TRUE(MeasureReferencePoints(program));
   const std::vector<std::string> expected = {"PM @Bar along X, +X -> -X, top +Y@",
                                              "YZ;MO -90;XY;MO 180",
                                              "PM @Plane from +X,+Z@",
@@ -245,6 +251,8 @@ TEST_F(MeasureReferencePointsTest, HorizontalWebberStartsAtPlanePointOne) {
                                              "CB",
                                              Shown("Touch line point 1"),
                                              "QU",
+                                             Shown("Line point 1 on the wrong side"),
+                                             testing::AskedYesNo("Line point 1 again?"),
                                              Shown("Touch line point 1"),
                                              "QU",
                                              "BM",
@@ -275,6 +283,20 @@ TEST_F(MeasureReferencePointsTest, HorizontalWebberStartsAtPlanePointOne) {
   EXPECT_EQ(program.step_bar.LinePoints[2].X, 2002);
 }
 
+TEST_F(MeasureReferencePointsTest, ALinePointRefusedAgainAndAgainOffersAWayBackToTheMenu) {
+  NewBar("MOORE", 3, 2);
+  // A bar set up the wrong way round: every line point lies on the -Y side.
+  host->points = {{0, 0, 0},   {1, 1, 1},     {2, 2, 2},    {3, 3, 3},
+                  {30, 13, 0}, {420, -13, 0}, {420, -13, 0}};
+  host->prompt_answers = {"Y", "N"};  // once more, then back to the menu
+  EXPECT_FALSE(MeasureReferencePoints(program));
+  const auto posts = Posts();
+  EXPECT_EQ(std::count(posts.begin(), posts.end(), testing::AskedYesNo("Line point 2 again?")), 2);
+  EXPECT_EQ(posts.back(), testing::AskedYesNo("Line point 2 again?"));
+  EXPECT_EQ(std::count(posts.begin(), posts.end(), "BM"), 1);  // line point 1 only
+  EXPECT_TRUE(host->prompt_answers.empty());
+}
+
 TEST_F(MeasureReferencePointsTest, TheOtherCornersOfTheTwoMachineKinds) {
   struct Case {
     bool vertical;
@@ -291,7 +313,10 @@ TEST_F(MeasureReferencePointsTest, TheOtherCornersOfTheTwoMachineKinds) {
     NewBar(c.maker, 3, 2);
     const double side = std::string(c.maker) == "MOORE" ? 13 : -13;
     host->points = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {10, side, 0}, {20, side, 0}};
-    MeasureReferencePoints(program);
+    // A WEBBER bar has no start face: {3, 3, 3} is a line point on the wrong
+    // side, taken again.
+    if (side < 0) host->prompt_answers = {"Y"};
+    EXPECT_TRUE(MeasureReferencePoints(program));
     const auto posts = Posts();
     EXPECT_THAT(posts, ::testing::Contains(c.plane));
     EXPECT_THAT(posts, ::testing::Contains(c.line));

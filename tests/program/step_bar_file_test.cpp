@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -173,6 +174,29 @@ TEST(StepBarFileTest, AValueOutsideTheFieldOrAFailedWriteLeavesTheOldFile) {
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   std::filesystem::remove(folder);
   std::filesystem::remove(path);
+}
+
+// A link planted at the data file's name is replaced, never written through,
+// and a temporary file that a killed write left beside it goes.
+TEST(StepBarFileTest, AWriteNeverFollowsALinkAndClearsAKilledWritesLeftovers) {
+  platform::FakePlatform platform;
+  const std::string victim = WriteText("victim.txt", "someone else's file\n");
+  const std::string path = TempPath("linked.dat");
+  std::error_code ec;
+  std::filesystem::create_symlink(victim, path, ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+  const std::string stale = path + ".tmp-k1LLed";
+  WriteText("linked.dat.tmp-k1LLed", "MOORE\r\n 3 \r\n");
+  std::filesystem::last_write_time(
+      stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  std::string error;
+  ASSERT_TRUE(WriteStepBarData(platform, path, ThreeFaceBar(), error)) << error;
+  EXPECT_EQ(ReadText(victim), "someone else's file\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(ReadText(path).substr(0, 7), "MOORE\r\n");
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  std::filesystem::remove(path);
+  std::filesystem::remove(victim);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace results {
 namespace {
@@ -89,11 +90,13 @@ TEST(EvaluationTest, MpeText) {
     double a, k;
   };
   const Case cases[] = {
-      {"2.5+L/300", true, 2.5, 300}, {" 1.8 + L / 400 ", true, 1.8, 400},
-      {"0+L/1000", true, 0, 1000},   {"2.5", false, 0, 0},
-      {"2.5+L/0", false, 0, 0},      {"-1+L/300", false, 0, 0},
-      {"2,5+L/300", false, 0, 0},    {"", false, 0, 0},
-      {"2.5+X/300", false, 0, 0},
+      {"2.5+L/300", true, 2.5, 300},  {" 1.8 + L / 400 ", true, 1.8, 400},
+      {"0+L/1000", true, 0, 1000},    {"2.5", false, 0, 0},
+      {"2.5+L/0", false, 0, 0},       {"-1+L/300", false, 0, 0},
+      {"2,5+L/300", false, 0, 0},     {"", false, 0, 0},
+      {"2.5+X/300", false, 0, 0},     {"1e-05+L/300", true, 0.00001, 300},
+      {"2.5+L/3e+2", true, 2.5, 300}, {"inf+L/300", false, 0, 0},
+      {"2.5+L/1e999", false, 0, 0},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -106,7 +109,18 @@ TEST(EvaluationTest, MpeText) {
       EXPECT_FALSE(error.empty()) << c.text;
     }
   }
-  EXPECT_EQ((Mpe{2.5, 300}).Text(), "2.5+L/300");
+  // The text is written without an exponent and reads back as the same MPE.
+  for (const auto& [mpe, text] : {std::pair<Mpe, std::string>{{2.5, 300}, "2.5+L/300"},
+                                  {{0.00001, 300}, "0.00001+L/300"},
+                                  {{1.0 / 3, 1e7}, "0.3333333333333333+L/10000000"},
+                                  {{1e22, 0.5}, "10000000000000000000000+L/0.5"}}) {
+    EXPECT_EQ(mpe.Text(), text);
+    std::string error;
+    const auto back = ParseMpe(mpe.Text(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->a_um, mpe.a_um);
+    EXPECT_EQ(back->k, mpe.k);
+  }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ LinearityRecord ThreePoints() {
 
 // Each text is its ID in brackets, so the page shows where every word came from.
 ReportLanguage ById(char decimal = '.') {
-  return {[](std::int32_t id) { return "[" + std::to_string(id) + "]"; }, decimal, "en"};
+  return {[](std::int32_t id) { return "[" + std::to_string(id) + "]"; }, decimal, "en", {}};
 }
 
 std::string Lower(std::string s) {

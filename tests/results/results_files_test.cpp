@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "platform/fake/fake_platform.h"
 #include "png_ink.h"
@@ -190,6 +192,92 @@ TEST(ResultsFilesTest, ThreeFilesUnderFreshNamesAndAPlotThatRenders) {
   WrittenFiles none;
   EXPECT_FALSE(WriteResultsFiles(platform, blocked + "/sub", m, e, {}, none, error));
   EXPECT_NE(error.find("cannot be made"), std::string::npos) << error;
+  std::filesystem::remove_all(folder);
+}
+
+// Quillons finishing the same axis of the same machine model in the same
+// second: every measurement keeps its own three files, under one stem.
+TEST(ResultsFilesTest, WritersInTheSameSecondNeverShareOrOverwriteFiles) {
+  const std::string folder = TempFolder("concurrent");
+  constexpr int kWriters = 6, kRounds = 4;
+  std::string error;
+  const auto mpe = ParseMpe("2.5+L/300", error);
+  std::vector<LinearityRecord> measurements;
+  for (int i = 0; i < kWriters * kRounds; ++i) {
+    LinearityRecord m = TwoRuns();
+    m.header_entry_a = "writer " + std::to_string(i);
+    for (LinearityPoint& p : m.points) p.deviations_um[0] += i;
+    measurements.push_back(m);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+      writers.emplace_back([&, i = round * kWriters + w] {
+        platform::FakePlatform platform;
+        WrittenFiles files;
+        std::string why;
+        EXPECT_TRUE(WriteResultsFiles(platform, folder, measurements[i],
+                                      Evaluate(measurements[i], mpe), {}, files, why))
+            << why;
+      });
+    for (auto& w : writers) w.join();
+  }
+  int stems = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".json") continue;
+    ++stems;
+    std::string why;
+    const auto read = ParseResultsJson(ReadText(entry.path().string()), why);
+    ASSERT_TRUE(read) << why;
+    const int i = std::stoi(read->measurement.header_entry_a.substr(7));
+    const LinearityRecord& m = measurements[static_cast<std::size_t>(i)];
+    auto stem = entry.path();
+    // Compared whole, reported short: a mixed pair names the stem.
+    EXPECT_TRUE(ReadText(stem.replace_extension(".csv").string()) == ResultsCsv(m)) << stem;
+    EXPECT_TRUE(ReadText(stem.replace_extension(".svg").string()) ==
+                DeviationPlotSvg(m, Evaluate(m, mpe)))
+        << stem;
+  }
+  EXPECT_EQ(stems, kWriters * kRounds);
+  std::filesystem::remove_all(folder);
+}
+
+// A link planted at the report page's name after the names were checked:
+// the page is claimed like the other files, so the link is never followed,
+// the files already claimed under that stem are taken back, and all four
+// land under the next stem.
+TEST(ResultsFilesTest, TheReportPageIsClaimedLikeTheOtherFiles) {
+  struct Racing : platform::FakePlatform {
+    std::string link, target;
+    platform::NewFile CreateNewFile(const std::string& path, const std::string& content,
+                                    std::string& error) override {
+      if (!link.empty()) {
+        std::filesystem::create_symlink(target, link);
+        link.clear();
+      }
+      return FakePlatform::CreateNewFile(path, content, error);
+    }
+  } platform;
+  const std::string folder = TempFolder("report_link");
+  std::filesystem::create_directories(folder);
+  const LinearityRecord m = TwoRuns();
+  const std::string base = folder + "/" + ResultsBaseName(m);
+  platform.target = folder + "/elsewhere.txt";
+  std::ofstream(platform.target) << "kept";
+  platform.link = base + ".html";
+  std::string error;
+  const Evaluation e = Evaluate(m, ParseMpe("2.5+L/300", error));
+  ResultsFileOptions options;
+  options.report = ReportLanguage();
+  options.report->text = [](std::int32_t id) { return "text " + std::to_string(id); };
+  WrittenFiles written;
+  ASSERT_TRUE(WriteResultsFiles(platform, folder, m, e, options, written, error)) << error;
+  EXPECT_EQ(ReadText(platform.target), "kept");
+  for (const std::string* path : {&written.json, &written.csv, &written.svg, &written.html})
+    EXPECT_EQ(path->rfind(base + "-2.", 0), 0u) << *path;
+  EXPECT_EQ(ReadText(written.html), ReportHtml(m, e, *options.report));
+  for (const char* extension : {".json", ".csv", ".svg"})
+    EXPECT_FALSE(std::filesystem::exists(base + extension)) << extension;
   std::filesystem::remove_all(folder);
 }
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "platform/console/terminal_channel.h"
 #include "platform/platform.h"
 #include "sim_test_support.h"
 
@@ -31,6 +32,20 @@ TEST(OperatorConsoleTest, ScriptAnswersInOrderSkippingComments) {
   s.console.Show("a message takes no line");
   EXPECT_NE(s.out.str().find("Q1 > first\n"), std::string::npos);
   EXPECT_NE(s.out.str().find("a message takes no line\n"), std::string::npos);
+}
+
+TEST(OperatorConsoleTest, AtATerminalThatWaitsAnOperatorWaitHoldsUntilEnter) {
+  for (const bool waits : {true, false}) {
+    SCOPED_TRACE(waits);
+    std::istringstream typed("\n1\n");
+    std::ostringstream out;
+    platform::TerminalChannel terminal(typed, out);
+    OperatorConsole console(terminal, out, waits);
+    console.Wait("Press CONTINUE.");
+    EXPECT_NE(out.str().find("Press CONTINUE."), std::string::npos);
+    // The Enter pressed at the wait does not reach the next question.
+    EXPECT_EQ(console.Ask("Your choice [1]"), waits ? "1" : "");
+  }
 }
 
 TEST(OperatorConsoleTest, ScriptEndsTheRunOnAWrongKindOrWhenItRunsOut) {

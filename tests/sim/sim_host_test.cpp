@@ -26,11 +26,12 @@ class NoLanguage : public host::LanguageSelector {
 
 class SimHostTest : public ::testing::Test {
  protected:
-  void Start(const std::string& answers, const std::string& key = "demo") {
+  void Start(const std::string& answers, const std::string& key = "demo",
+             std::int32_t language = 1033) {
     script.str(answers);
     console = std::make_unique<OperatorConsole>(script, "t.answers", out, err);
     sim = std::make_shared<SimHost>(platform, objects, *console,
-                                    SimOptions{1033, &transcript, &report});
+                                    SimOptions{language, &transcript, &report});
     sim->Register();
     platform.command_line = key;
     link.ConnectToHost();
@@ -55,6 +56,7 @@ TEST_F(SimHostTest, AttachesOnAKnownMachineAndRefusesAnUnknownOne) {
   Start("");
   ASSERT_TRUE(link.gAgent);
   EXPECT_EQ(sim->MachineProperty("HOMECOMMAND"), "MN");
+  EXPECT_EQ(sim->MachineProperty("CORRECTIONWRITE"), "YES");
   EXPECT_EQ(sim->MachineProperty("OTHER"), std::nullopt);
 
   platform::FakePlatform other;
@@ -125,6 +127,26 @@ TEST_F(SimHostTest, OperatorPromptsTakeTheScriptsLines) {
       << out.str();
   EXPECT_EQ(EndStatus([&] { commands.AskString("And?"); }), kExitOperatorScript);
   EXPECT_NE(err.str().find("ran out while this question was open: And?"), std::string::npos);
+}
+
+TEST_F(SimHostTest, InGermanTheHostTakesJForYes) {
+  Start("J\nj\nN\n", "demo", 1031);
+  EXPECT_EQ(commands.AskYesNo("Weiter?"), "Y");  // handed on as the program's "Y"
+  EXPECT_EQ(commands.AskYesNo("Weiter?"), "N");  // "j" is asked again
+  EXPECT_NE(out.str().find("Bitte mit J oder N antworten"), std::string::npos) << out.str();
+}
+
+TEST_F(SimHostTest, InEnglishJIsNoAnswer) {
+  Start("J\nY\n");
+  EXPECT_EQ(commands.AskYesNo("More?"), "Y");
+  EXPECT_NE(out.str().find("Please answer Y or N"), std::string::npos) << out.str();
+}
+
+TEST_F(SimHostTest, AScriptGivesAnOperatorWaitNoLine) {
+  Start("after the wait\n");
+  Post({"OW @Press RECORD.@"});
+  EXPECT_NE(out.str().find("Press RECORD."), std::string::npos);
+  EXPECT_EQ(commands.AskString("Next?"), "after the wait");
 }
 
 TEST_F(SimHostTest, TheOperatorMovesTheBarWhileAQuestionIsOpen) {

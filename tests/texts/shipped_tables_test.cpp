@@ -38,6 +38,9 @@ std::vector<std::int32_t> UsedIds() {
   add(164146, 164156);
   add(164160, 164164);
   add(164300, 164340);  // the calibration report page
+  add(164400, 164408);
+  add(164410, 164424);
+  add(164430, 164442);
   return ids;
 }
 
@@ -53,6 +56,10 @@ const std::map<std::int32_t, std::vector<std::string>>& Markers() {
     }
     m[164063] = m[164064] = m[164119] = {"?1?", "?2?"};
     m[164161] = m[164323] = m[164337] = {"?1?"};
+    for (std::int32_t id : {164403, 164406, 164407, 164408}) m[id] = {"?1?"};
+    m[164401] = m[164402] = m[164433] = {"?1?", "?2?", "?3?", "?4?"};
+    for (std::int32_t id : {164420, 164436, 164437, 164438, 164439, 164441}) m[id] = {"?1?"};
+    m[164435] = {"?1?", "?2?", "?3?"};
     m[164055] = {"?1?", "?2?", "?3?"};
     return m;
   }();
@@ -62,7 +69,7 @@ const std::map<std::int32_t, std::vector<std::string>>& Markers() {
 // Questions answered through the host's yes/no prompt, which takes Y or N.
 const std::set<std::int32_t> kYesNo = {164020, 164040, 164043, 164044, 164049, 164052, 164065,
                                        164066, 164068, 164069, 164074, 164076, 164086, 164091,
-                                       164121, 164122, 164125, 164127, 164142};
+                                       164121, 164122, 164125, 164127, 164142, 164408};
 
 // Whether `letter` stands alone in the text, as in "(Y/N)" or "Y = ja".
 bool HasWord(const std::string& text, char letter) {
@@ -154,6 +161,8 @@ TEST(ShippedTablesTest, GermanIsGerman) {
   Shipped shipped(1031);
   StringTable& table = shipped.table;
   EXPECT_EQ(table.GetText(164025), "Ja");
+  EXPECT_EQ(table.GetText(164410), "(J/n)");  // Quillon's own yes/no boxes take "j"
+  EXPECT_EQ(table.GetText(164412), "j ja");
   EXPECT_EQ(table.GetText(164054), "Anzahl der Geradenpunkte (2 bis 10)");
   EXPECT_NE(table.GetText(164061).find(test_support::ProgramText("gr\xC3\xB6\xC3\x9F"
                                                                  "er")),

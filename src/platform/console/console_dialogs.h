@@ -13,7 +13,8 @@ namespace platform {
 
 // Asks until the answer names a button; an empty answer takes the default
 // button, the end of input the safe one (No, Cancel).
-MessageResult AskMessageBox(OperatorChannel& channel, const MessageBoxRequest& request);
+MessageResult AskMessageBox(OperatorChannel& channel, const MessageBoxRequest& request,
+                            const DialogTexts& texts = DialogTexts{});
 
 // Returns the answer line; an empty answer at the terminal takes `preset`,
 // the end of input cancels ("").

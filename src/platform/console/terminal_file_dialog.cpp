@@ -68,15 +68,19 @@ std::vector<std::string> ListFolders(const std::string& folder) {
 }
 
 void ShowNames(OperatorChannel& channel, const std::vector<std::string>& names,
-               const std::string& suffix) {
+               const std::string& suffix, const DialogTexts& texts) {
   if (names.empty()) {
-    channel.Show("  (none)");
+    channel.Show("  " + texts.none);
     return;
   }
   const std::size_t shown = std::min(names.size(), kMostListed);
   for (std::size_t i = 0; i < shown; ++i) channel.Show("  " + names[i] + suffix);
   if (names.size() > shown) {
-    channel.Show("  ... and " + std::to_string(names.size() - shown) + " more");
+    std::string more = texts.more;
+    const auto marker = more.find("?1?");
+    const std::string count = std::to_string(names.size() - shown);
+    more = marker == std::string::npos ? more + " " + count : more.replace(marker, 3, count);
+    channel.Show("  " + more);
   }
 }
 
@@ -166,9 +170,10 @@ FileNameCompletion CompleteFileName(const std::string& typed, const std::string&
   return result;
 }
 
-std::string RunTerminalFileDialog(OperatorChannel& channel, const FileDialogRequest& request) {
+std::string RunTerminalFileDialog(OperatorChannel& channel, const FileDialogRequest& request,
+                                  const DialogTexts& texts) {
   const std::vector<FilterPair> pairs = ParseFilter(request.filter);
-  FilterPair selected{"All Files (*.*)", {"*"}};
+  FilterPair selected{texts.all_files, {"*"}};
   if (!pairs.empty()) {
     const bool valid =
         request.filter_index >= 1 && static_cast<std::size_t>(request.filter_index) <= pairs.size();
@@ -179,20 +184,18 @@ std::string RunTerminalFileDialog(OperatorChannel& channel, const FileDialogRequ
       request.initial_dir.empty() ? fs::current_path(error).string() : request.initial_dir;
   folder = fs::absolute(folder, error).lexically_normal().string();
 
-  channel.Show(request.title.empty() ? std::string("Open") : request.title);
-  channel.Show(
-      "Type a file name (a new name is accepted), or a folder or a pattern such as *.* to list "
-      "it; an empty answer cancels.");
+  channel.Show(request.title.empty() ? texts.file_dialog_title : request.title);
+  channel.Show(texts.file_dialog_help);
   for (;;) {
-    channel.Show("Folder: " + folder);
+    channel.Show(texts.folder + folder);
     channel.Show(selected.description + ":");
-    ShowNames(channel, ListMatchingFiles(folder, selected.patterns), "");
+    ShowNames(channel, ListMatchingFiles(folder, selected.patterns), "", texts);
     const std::vector<std::string> folders = ListFolders(folder);
     if (!folders.empty()) {
-      channel.Show("Folders:");
-      ShowNames(channel, folders, "/");
+      channel.Show(texts.folders);
+      ShowNames(channel, folders, "/", texts);
     }
-    const auto answer = channel.Ask("File name", AnswerKind::kFileName, folder);
+    const auto answer = channel.Ask(texts.file_name, AnswerKind::kFileName, folder);
     if (!answer) return "";
     const std::string typed = Trimmed(*answer);
     if (typed.empty()) return "";
@@ -205,7 +208,7 @@ std::string RunTerminalFileDialog(OperatorChannel& channel, const FileDialogRequ
       continue;
     }
     if (!IsFolder(path) && name.empty()) {
-      channel.Show("No such folder: " + path.string());
+      channel.Show(texts.no_such_folder + path.string());
       continue;
     }
     if (IsFolder(path)) {

@@ -44,6 +44,7 @@ struct FileNameCompletion {
 FileNameCompletion CompleteFileName(const std::string& typed, const std::string& folder);
 
 // Holds the dialog on `channel`; returns the chosen full path or "".
-std::string RunTerminalFileDialog(OperatorChannel& channel, const FileDialogRequest& request);
+std::string RunTerminalFileDialog(OperatorChannel& channel, const FileDialogRequest& request,
+                                  const DialogTexts& texts = DialogTexts{});
 
 }  // namespace platform

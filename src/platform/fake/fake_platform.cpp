@@ -122,7 +122,16 @@ bool FakePlatform::ReplaceFile(const std::string& path, const std::string& conte
     error = file_write_error;
     return false;
   }
-  return hive::WriteHiveFile(path, content, error);
+  return ReplaceDataFile(path, content, error);
+}
+
+NewFile FakePlatform::CreateNewFile(const std::string& path, const std::string& content,
+                                    std::string& error) {
+  if (!file_write_error.empty()) {
+    error = file_write_error;
+    return NewFile::kFailed;
+  }
+  return CreateDataFile(path, content, error);
 }
 
 }  // namespace platform

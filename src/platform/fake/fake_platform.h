@@ -79,6 +79,8 @@ class FakePlatform : public Platform {
   // which makes every replacement fail with that text and touch nothing.
   bool ReplaceFile(const std::string& path, const std::string& content,
                    std::string& error) override;
+  NewFile CreateNewFile(const std::string& path, const std::string& content,
+                        std::string& error) override;
   std::string file_write_error;
 
   // --- Regional settings ------------------------------------------------------

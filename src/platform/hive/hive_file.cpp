@@ -11,25 +11,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/data_file.h"
+
 namespace platform::hive {
 
 namespace {
 
 std::string Reason(const std::string& what, const std::string& path, int error_number) {
   return what + " " + path + ": " + std::strerror(error_number);
-}
-
-bool WriteAll(int fd, const std::string& content) {
-  std::size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -64,28 +53,13 @@ HiveLock::~HiveLock() {
 }
 
 bool WriteHiveFile(const std::string& path, const std::string& content, std::string& error) {
-  std::string target = ResolveLink(path);
-  std::string temp = target + kTemporaryMark + std::string(kTemporaryLetters, 'X');
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    error = Reason("cannot create a temporary file beside", target, errno);
-    return false;
-  }
-  // Keep the permissions of the hive being replaced; a new hive gets 0644.
-  struct stat info {};
-  mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
-  int saved = errno;
-  if (::close(fd) != 0 && ok) {
-    saved = errno;
-    ok = false;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    saved = errno;
-    ok = false;
-  }
-  if (!ok) {
-    error = Reason("cannot write", target, saved);
+  // The hive may be a link that the user made on purpose: its target is
+  // what is replaced.
+  const std::string target = ResolveLink(path);
+  std::string temp;
+  if (!WriteTemporaryBeside(target, content, target, temp, error)) return false;
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    error = Reason("cannot write", target, errno);
     ::unlink(temp.c_str());
     return false;
   }

@@ -64,7 +64,7 @@ bool PosixPlatform::WaitForMessages(std::optional<Tick> deadline) {
 void PosixPlatform::ProcessPendingMessages() { DeliverDue(); }
 
 MessageResult PosixPlatform::MessageBox(const MessageBoxRequest& request) {
-  return AskMessageBox(channel_, request);
+  return AskMessageBox(channel_, request, dialog_texts());
 }
 
 std::string PosixPlatform::InputBox(const std::string& prompt, const std::string& title,
@@ -73,7 +73,7 @@ std::string PosixPlatform::InputBox(const std::string& prompt, const std::string
 }
 
 std::string PosixPlatform::OpenFileDialog(const FileDialogRequest& request) {
-  return RunTerminalFileDialog(channel_, request);
+  return RunTerminalFileDialog(channel_, request, dialog_texts());
 }
 
 std::string PosixPlatform::ReadProfileString(const std::string& file, const std::string& section,
@@ -90,12 +90,17 @@ Registry& PosixPlatform::registry() {
 
 bool PosixPlatform::ReplaceFile(const std::string& path, const std::string& content,
                                 std::string& error) {
-  return ReplaceFileAtomically(path, content, error);
+  return ReplaceDataFile(path, content, error);
+}
+
+NewFile PosixPlatform::CreateNewFile(const std::string& path, const std::string& content,
+                                     std::string& error) {
+  return CreateDataFile(path, content, error);
 }
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& content,
                            std::string& error) {
-  return hive::WriteHiveFile(path, content, error);
+  return ReplaceDataFile(path, content, error);
 }
 
 char PosixPlatform::DecimalSeparator() {

@@ -56,6 +56,8 @@ class PosixPlatform : public Platform {
 
   bool ReplaceFile(const std::string& path, const std::string& content,
                    std::string& error) override;
+  NewFile CreateNewFile(const std::string& path, const std::string& content,
+                        std::string& error) override;
   char DecimalSeparator() override;
   Date Today() override;
 

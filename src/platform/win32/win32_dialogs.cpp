@@ -61,7 +61,7 @@ std::string FilterList(const std::string& filter) {
 }  // namespace
 
 MessageResult Win32Platform::MessageBox(const MessageBoxRequest& request) {
-  if (console_dialogs_) return AskMessageBox(channel_, request);
+  if (console_dialogs_) return AskMessageBox(channel_, request, dialog_texts());
   const std::string title = request.title.empty() ? kProductName : request.title;
   switch (::MessageBoxA(nullptr, request.text.c_str(), title.c_str(), MessageBoxStyle(request))) {
     case IDYES:
@@ -86,7 +86,7 @@ std::string Win32Platform::InputBox(const std::string& prompt, const std::string
 }
 
 std::string Win32Platform::OpenFileDialog(const FileDialogRequest& request) {
-  if (console_dialogs_) return RunTerminalFileDialog(channel_, request);
+  if (console_dialogs_) return RunTerminalFileDialog(channel_, request, dialog_texts());
   const std::string filter = FilterList(request.filter);
   std::vector<char> file(32768, '\0');
   OPENFILENAMEA dialog{};

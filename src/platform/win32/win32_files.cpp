@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/data_file.h"
 #include "platform/hive/hive_file.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
@@ -83,46 +84,81 @@ HiveLock::~HiveLock() {
 }
 
 bool WriteHiveFile(const std::string& path, const std::string& content, std::string& error) {
-  // A name of its own for each write, as mkstemp makes them; CREATE_NEW
-  // never takes over a file that is there, so a clash tries the next name.
-  static std::atomic<unsigned> count{0};
-  HANDLE file = INVALID_HANDLE_VALUE;
   std::string temp;
-  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = path + kTemporaryMark + TemporaryLetters(count.fetch_add(1));
-    file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
-    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  if (file == INVALID_HANDLE_VALUE) {
-    error = Reason("cannot create a temporary file beside", path, GetLastError());
+  if (!WriteTemporaryBeside(path, content, path, temp, error)) return false;
+  if (!MoveFileExA(temp.c_str(), path.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = Reason("cannot write", path, GetLastError());
+    DeleteFileA(temp.c_str());
     return false;
   }
-  bool ok = WriteAll(file, content) && FlushFileBuffers(file);
-  DWORD code = ok ? ERROR_SUCCESS : GetLastError();
-  CloseHandle(file);
-  if (ok && !MoveFileExA(temp.c_str(), path.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    code = GetLastError();
-    ok = false;
-  }
-  if (!ok) {
-    error = Reason("cannot write", path, code);
-    DeleteFileA(temp.c_str());
-  }
-  return ok;
+  return true;
 }
 
 }  // namespace hive
 
+bool WriteTemporaryBeside(const std::string& path, const std::string& content, const std::string&,
+                          std::string& temporary, std::string& error) {
+  // A name of its own for each write, as mkstemp makes them; CREATE_NEW
+  // never takes over a file (or a link) that is there, so a clash tries the
+  // next name.
+  static std::atomic<unsigned> count{0};
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = path + ".tmp-" + hive::TemporaryLetters(count.fetch_add(1));
+    file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    error = hive::Reason("cannot create a temporary file beside", path, GetLastError());
+    return false;
+  }
+  const bool ok = hive::WriteAll(file, content) && FlushFileBuffers(file);
+  const DWORD code = ok ? ERROR_SUCCESS : GetLastError();
+  CloseHandle(file);
+  if (!ok) {
+    error = hive::Reason("cannot write", path, code);
+    DeleteFileA(temporary.c_str());
+  }
+  return ok;
+}
+
+NewFile CreateDataFile(const std::string& path, const std::string& content, std::string& error) {
+  const auto folder = std::filesystem::path(path).parent_path();
+  RemoveStaleTemporaryFilesIn(folder.empty() ? "." : folder.string());
+  std::string temp;
+  if (!WriteTemporaryBeside(path, content, "", temp, error)) return NewFile::kFailed;
+  // Without MOVEFILE_REPLACE_EXISTING the move fails on anything at the name.
+  if (!MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD code = GetLastError();
+    DeleteFileA(temp.c_str());
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return NewFile::kTaken;
+    error = hive::Reason("cannot create", path, code);
+    return NewFile::kFailed;
+  }
+  return NewFile::kCreated;
+}
+
+bool ReplaceDataFile(const std::string& path, const std::string& content, std::string& error) {
+  const auto folder = std::filesystem::path(path).parent_path();
+  RemoveStaleTemporaryFilesIn(folder.empty() ? "." : folder.string());
+  return hive::WriteHiveFile(path, content, error);
+}
+
 bool Win32Platform::ReplaceFile(const std::string& path, const std::string& content,
                                 std::string& error) {
-  return ReplaceFileAtomically(path, content, error);
+  return ReplaceDataFile(path, content, error);
+}
+
+NewFile Win32Platform::CreateNewFile(const std::string& path, const std::string& content,
+                                     std::string& error) {
+  return CreateDataFile(path, content, error);
 }
 
 bool ReplaceFileAtomically(const std::string& path, const std::string& content,
                            std::string& error) {
-  return hive::WriteHiveFile(path, content, error);
+  return ReplaceDataFile(path, content, error);
 }
 
 }  // namespace platform

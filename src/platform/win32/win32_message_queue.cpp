@@ -52,7 +52,13 @@ bool Win32Platform::WaitForMessages(std::optional<Tick> deadline) {
     // wait returns at once; nothing is missed and nothing spins.
     const DWORD woke =
         MsgWaitForMultipleObjectsEx(1, &wake_event_, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (woke == WAIT_OBJECT_0 + 1) DispatchWindowMessages();
+    if (woke == WAIT_OBJECT_0 + 1) {
+      // A window message may be a call from another program (automation)
+      // that changed what the caller waits for: it counts as delivered.
+      DispatchWindowMessages();
+      DeliverDue();
+      return true;
+    }
   }
 }
 

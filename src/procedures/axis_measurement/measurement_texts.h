@@ -21,6 +21,7 @@ inline constexpr std::int32_t kTextMetric = 164076;
 inline constexpr std::int32_t kTextTemperatureWanted = 164121;
 inline constexpr std::int32_t kTextTemperatureFromSensors = 164122;
 inline constexpr std::int32_t kTextTemperatureEntry = 164123;
+inline constexpr std::int32_t kTextTemperatureNotANumber = 164400;
 inline constexpr std::int32_t kTextSelectFile = 164154;
 inline constexpr std::int32_t kTextDataFile = 164155;
 inline constexpr std::int32_t kTextPassLimit = 164156;

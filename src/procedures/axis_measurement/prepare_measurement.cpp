@@ -1,6 +1,5 @@
 #include "procedures/axis_measurement/prepare_measurement.h"
 
-#include <charconv>
 #include <string>
 
 #include "common/text.h"
@@ -8,6 +7,7 @@
 #include "program/program.h"
 #include "program/step_bar_file.h"
 #include "texts/number_format.h"
+#include "texts/number_syntax.h"
 #include "ui/file_selection.h"
 
 namespace quillon::axis_measurement {
@@ -32,31 +32,6 @@ bool ReadMeasurableFile(Program& program) {
 
 }  // namespace
 
-double LeadingNumber(const std::string& text) {
-  std::size_t at = text.find_first_not_of(' ');
-  if (at == std::string::npos) return 0;
-  std::size_t end = at;
-  if (text[end] == '+' || text[end] == '-') ++end;
-  bool digits = false, point = false;
-  for (; end < text.size(); ++end) {
-    const char c = text[end];
-    if (c >= '0' && c <= '9') {
-      digits = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (!digits) return 0;
-  std::size_t begin = at;
-  if (text[begin] == '+') ++begin;  // from_chars takes no plus sign
-  double value = 0;
-  const auto [ptr, ec] = std::from_chars(text.data() + begin, text.data() + end, value);
-  if (ec != std::errc()) return 0;
-  return value;
-}
-
 void AskTemperature(Program& program) {
   host::Commands& commands = program.commands;
   if (commands.AskYesNo(Text(program, kTextTemperatureWanted)) != "Y") {
@@ -66,12 +41,20 @@ void AskTemperature(Program& program) {
   if (commands.AskYesNo(Text(program, kTextTemperatureFromSensors)) != "N") {
     program.TemperatureCommand = "IT 11.7";
   } else {
+    // An answer that is not wholly a number ("20,3", "20 C") is explained and
+    // asked again: read as far as it goes it would give a wrong temperature.
     double value = 0;
     do {
-      std::string answer =
+      const std::string answer =
           common::TrimTrailing(commands.AskString(Text(program, kTextTemperatureEntry)));
-      if (answer.empty()) answer = "20";
-      value = LeadingNumber(answer);
+      if (answer.empty()) {
+        value = 20;
+      } else if (const auto number = RealValue(answer)) {
+        value = *number;
+      } else {
+        Show(program, Text(program, kTextTemperatureNotANumber));
+        value = 0;
+      }
     } while (!(value >= 10 && value <= 50));
     program.TemperatureCommand = "IT 11.7," + texts::NumToText(value);
   }

@@ -42,8 +42,4 @@ std::int32_t UsableFaceCount(const StepBarData& bar, std::int32_t axis_length);
 // vertical Z, MOORE on horizontal Y, and X on a horizontal machine.
 double DirectionSignFor(const std::string& maker, const std::string& axis, bool horizontal);
 
-// The leading number of a temperature answer, as the runtime reads one: an
-// optional sign, digits with at most one "."; no number gives 0.
-double LeadingNumber(const std::string& text);
-
 }  // namespace quillon::axis_measurement

@@ -1,6 +1,7 @@
 #include "procedures/bar_editor/bar_entry.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -30,8 +31,36 @@ constexpr std::int32_t kTextCorrectLinePoint = 164074;
 
 constexpr char kPointPattern[] = "####0.000";
 
+constexpr std::int32_t kTextFaceOffNominal = 164401;
+constexpr std::int32_t kTextFaceNotIncreasing = 164402;
+
+// Asks the certified position of `face`. A certified position differs from
+// the face's nominal place (face number times the pitch) by micrometres, so
+// one more than a quarter pitch away, or not beyond the face before it, is
+// a typing error: it is refused with the reason and asked again, before it
+// can spoil every measurement made with the file. (Within their windows the
+// faces always increase; the order matters against a face of an older file
+// that lies out of its place, and is not asked for where no answer in the
+// window could lie beyond that face.)
 double AskFacePosition(Program& program, std::int32_t face) {
-  return AskDataValue(program, Text1(program, kTextFacePosition, texts::LongToText(face)));
+  const StepBarData& bar = program.step_bar;
+  const std::string number = texts::LongToText(face);
+  for (;;) {
+    const double position = AskDataValue(program, Text1(program, kTextFacePosition, number));
+    const std::string typed = texts::NumToText(position);
+    const double nominal = face * bar.StepPitch;
+    const double previous = bar.FacePositions[face - 1];
+    const double window = bar.StepPitch / 4;
+    if (std::fabs(position - nominal) > window) {
+      Show(program, TextN(program, kTextFaceOffNominal, number, typed, texts::NumToText(window),
+                          texts::NumToText(nominal)));
+    } else if (!(position > previous) && previous < nominal + window) {
+      Show(program, TextN(program, kTextFaceNotIncreasing, number, typed,
+                          texts::LongToText(face - 1), texts::NumToText(previous)));
+    } else {
+      return position;
+    }
+  }
 }
 
 // Corrects points of one table by number until the operator answers no.
@@ -50,7 +79,7 @@ void CorrectPoints(Program& program, std::int32_t question, std::int32_t count,
 
 }  // namespace
 
-void EnterNewBar(Program& program) {
+bool EnterNewBar(Program& program) {
   StepBarData& bar = program.step_bar;
   if (AskYes(program, Text(program, kTextIsMoore))) {
     bar.BarMaker = "MOORE";
@@ -67,11 +96,9 @@ void EnterNewBar(Program& program) {
       AskCount(program, Text(program, kTextPlanePointCount), 3, StepBarData::kMaxPoints);
   bar.LinePointCount =
       AskCount(program, Text(program, kTextLinePointCount), 2, StepBarData::kMaxPoints);
-  if (measure) {
-    MeasureReferencePoints(program);
-  } else {
-    TypeReferencePoints(program);
-  }
+  if (measure) return MeasureReferencePoints(program);
+  TypeReferencePoints(program);
+  return true;
 }
 
 void CorrectStepBarData(Program& program) {

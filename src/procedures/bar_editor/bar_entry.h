@@ -10,7 +10,9 @@ namespace quillon::bar_editor {
 
 // Asks the maker, the faces and their positions, how the reference points
 // are taken and how many, then types or measures them.
-void EnterNewBar(Program& program);
+// False when the operator went back to the menu while the points were
+// measured: nothing is to be written.
+bool EnterNewBar(Program& program);
 
 // Offers each face position for change, then any plane point and any line
 // point by number, as often as the operator wants. Counts stay as they are.

@@ -10,6 +10,7 @@
 #include "program/step_bar_file.h"
 #include "texts/message_format.h"
 #include "ui/file_selection.h"
+#include "ui/paths.h"
 
 namespace quillon {
 
@@ -24,6 +25,41 @@ constexpr std::int32_t kTextCorrect = 164066;
 constexpr std::int32_t kTextWritten = 164075;
 constexpr std::int32_t kTextSelectTitle = 164154;
 constexpr std::int32_t kTextFileLabel = 164155;
+constexpr std::int32_t kTextNoSuchFolder = 164403;
+constexpr std::int32_t kTextChooseAnotherName = 164404;
+constexpr std::int32_t kTextNotWritten = 164405;
+
+// Lets the operator choose the data file; "" when the operator cancels. A
+// file whose folder does not exist is refused at once, before the operator
+// types a whole bar that could not be written there.
+std::string ChooseFile(Program& program) {
+  for (;;) {
+    std::string file_name, folder;
+    const std::string path =
+        ui::SelectFile(program.platform, file_name, folder, program.platform.AppFolder(),
+                       quillon::Text(program, kTextSelectTitle));
+    if (path.empty() || folder.empty() || ui::FolderExists(folder)) return path;
+    quillon::Show(program, quillon::Text1(program, kTextNoSuchFolder, path));
+  }
+}
+
+// Writes the record to `path`. When the file cannot be written the operator
+// is told why and asked for another name, so that what was typed is never
+// dropped; a cancel leaves the data unwritten, and says so.
+void WriteData(Program& program, std::string path) {
+  for (;;) {
+    std::string error;
+    if (WriteStepBarData(program.platform, path, program.step_bar, error)) {
+      program.DataFilePath = path;
+      quillon::Show(program, quillon::Text1(program, kTextWritten, path));
+      return;
+    }
+    quillon::Show(program, error);
+    quillon::Show(program, quillon::Text(program, kTextChooseAnotherName));
+    path = ChooseFile(program);
+    if (path.empty()) return quillon::Show(program, quillon::Text(program, kTextNotWritten));
+  }
+}
 
 // Reads the file to be corrected into the record. A file that cannot be
 // read, or that menu choice 1 could not measure with, leaves the record as
@@ -52,10 +88,7 @@ void OfferListing(Program& program) {
 void EditStepBarData(Program& program) {
   const bool correct = bar_editor::AskYes(program, quillon::Text(program, kTextCorrectExisting));
 
-  std::string file_name, folder;
-  const std::string path =
-      ui::SelectFile(program.platform, file_name, folder, program.platform.AppFolder(),
-                     quillon::Text(program, kTextSelectTitle));
+  const std::string path = ChooseFile(program);
   if (path.empty()) return;
   program.DataFilePath = path;
 
@@ -70,22 +103,16 @@ void EditStepBarData(Program& program) {
   if (correct) {
     if (!ReadFileToCorrect(program, path)) return;
   } else {
-    bar_editor::EnterNewBar(program);
+    if (!bar_editor::EnterNewBar(program)) return;
   }
 
   OfferListing(program);
   if (bar_editor::AskYes(program, quillon::Text(program, kTextCorrect)))
     bar_editor::CorrectStepBarData(program);
 
-  // The file is rewritten even when nothing changed. When it cannot be
-  // written the operator is told why instead of being told it was written;
-  // the listing is still offered, so what was entered reaches the report.
-  std::string error;
-  if (WriteStepBarData(program.platform, path, program.step_bar, error)) {
-    quillon::Show(program, quillon::Text1(program, kTextWritten, path));
-  } else {
-    quillon::Show(program, error);
-  }
+  // The file is rewritten even when nothing changed. The listing is offered
+  // in every case, so what was entered reaches the report.
+  WriteData(program, path);
   OfferListing(program);
 }
 

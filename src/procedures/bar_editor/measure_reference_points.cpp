@@ -17,6 +17,9 @@ constexpr std::int32_t kTextPlaneCorner = 164057;
 constexpr std::int32_t kTextTouchPlanePoint = 164058;
 constexpr std::int32_t kTextLineCorner = 164059;
 constexpr std::int32_t kTextTouchLinePoint = 164060;
+constexpr std::int32_t kTextLinePointWrongSide = 164406;
+constexpr std::int32_t kTextLinePointNotBeyond = 164407;
+constexpr std::int32_t kTextTakeLinePointAgain = 164408;
 
 using Points = std::array<BarPoint, StepBarData::kMaxPoints + 1>;
 
@@ -51,7 +54,7 @@ void IntoBarFrame(Program& program, std::int32_t count, const Points& touched, P
 
 }  // namespace
 
-void MeasureReferencePoints(Program& program) {
+bool MeasureReferencePoints(Program& program) {
   host::Commands& commands = program.commands;
   StepBarData& bar = program.step_bar;
   const bool vertical = program.machine.bVerticalMachine;
@@ -87,18 +90,28 @@ void MeasureReferencePoints(Program& program) {
 
   // A line point on the wrong side of the bar, or not beyond line point 1
   // along it, is taken again; only an accepted point goes into the buffer.
+  // The operator is told why, and may go back to the menu instead: a bar
+  // set up wrongly would refuse the point forever.
   Points line{};
   double first_x = 0;
   for (std::int32_t j = 1; j <= bar.LinePointCount;) {
-    quillon::Show(program, quillon::Text1(program, kTextTouchLinePoint, texts::LongToText(j)));
+    const std::string number = texts::LongToText(j);
+    quillon::Show(program, quillon::Text1(program, kTextTouchLinePoint, number));
     commands.SendCommand("QU");
     const BarPoint taken = LastPoint(program);
-    if ((moore && taken.Y <= 0) || (webber && taken.Y >= 0)) continue;
-    if (j == 1) {
-      first_x = taken.X;
-    } else if (!(taken.X > first_x)) {
+    std::int32_t refusal = 0;
+    if ((moore && taken.Y <= 0) || (webber && taken.Y >= 0)) {
+      refusal = kTextLinePointWrongSide;
+    } else if (j > 1 && !(taken.X > first_x)) {
+      refusal = kTextLinePointNotBeyond;
+    }
+    if (refusal != 0) {
+      quillon::Show(program, quillon::Text1(program, refusal, number));
+      if (!bar_editor::AskYes(program, quillon::Text1(program, kTextTakeLinePointAgain, number)))
+        return false;
       continue;
     }
+    if (j == 1) first_x = taken.X;
     commands.SendCommand("BM");
     line[j] = LastPoint(program);
     quillon::Show(program, "");
@@ -117,6 +130,7 @@ void MeasureReferencePoints(Program& program) {
 
   IntoBarFrame(program, bar.PlanePointCount, plane, bar.PlanePoints);
   IntoBarFrame(program, bar.LinePointCount, line, bar.LinePoints);
+  return true;
 }
 
 }  // namespace quillon

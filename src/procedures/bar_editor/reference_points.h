@@ -14,7 +14,8 @@ void TypeReferencePoints(Program& program);
 
 // Has the operator touch the plane and line points on the bar, builds the
 // bar's frame from them on the controller and stores the points in that
-// frame.
-void MeasureReferencePoints(Program& program);
+// frame. False when the operator gave up on a line point that was refused:
+// the bar is then not described and nothing may be written.
+bool MeasureReferencePoints(Program& program);
 
 }  // namespace quillon

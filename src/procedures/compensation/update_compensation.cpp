@@ -33,6 +33,7 @@ constexpr std::int32_t kTextYZero = 164160;
 constexpr std::int32_t kTextMissing = 164161;
 constexpr std::int32_t kTextFourth = 164162;
 constexpr std::int32_t kTextFifth = 164163;
+constexpr std::int32_t kTextNotWritten = 164450;
 constexpr std::int32_t kTextNotANumber = 164164;
 
 constexpr char kHeading[] = "      X                Y                Z";
@@ -40,6 +41,10 @@ constexpr char kValuePattern[] = "#0.0000000000";
 const std::string kGap(5, ' ');
 const std::string kIndent(18, ' ');  // under the Y column
 constexpr std::int16_t kSecondsAfterWrite = 5;
+// Asked of the host before the write: Null (a host that does not know the
+// property) or "YES" means the record can be written; any other answer is
+// the reason why it cannot.
+constexpr char kCorrectionWriteProperty[] = "CORRECTIONWRITE";
 
 class CompensationUpdate {
  public:
@@ -132,6 +137,15 @@ class CompensationUpdate {
   }
 
   void Write(const CorrectionValues& next) {
+    // A host whose machine cannot take the record (a machine reached over a
+    // link without that command) says why; nothing is posted then, and the
+    // operator is told plainly that nothing was written.
+    if (const auto why = program_.link.gContext->MachineProperty(kCorrectionWriteProperty);
+        why && *why != "YES") {
+      Show(program_, Text(program_, kTextNotWritten));
+      Show(program_, *why);
+      return;
+    }
     Show(program_, Text(program_, kTextWriting));
     // The write alone runs with error halt on; every later post runs with
     // it off.

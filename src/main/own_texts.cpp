@@ -1,0 +1,68 @@
+#include "main/own_texts.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace quillon {
+
+namespace {
+
+// Text `id`, or `english` when the table lacks it (an older or a partial
+// table answers with its fallback text, which names the number).
+std::string Own(texts::StringTable& strings, std::int32_t id, const std::string& english) {
+  const std::string text = strings.GetText(id);
+  if (text.empty() || text == texts::kResourceFileNotFound ||
+      text.find(std::to_string(id)) != std::string::npos)
+    return english;
+  return text;
+}
+
+// Fills each member of `words` named in `ids` from the table.
+template <typename Words, std::size_t N>
+Words Filled(texts::StringTable& strings,
+             const std::pair<std::int32_t, std::string Words::*> (&ids)[N]) {
+  Words words;
+  for (const auto& [id, member] : ids) words.*member = Own(strings, id, words.*member);
+  return words;
+}
+
+using D = platform::DialogTexts;
+constexpr std::pair<std::int32_t, std::string D::*> kDialogTexts[] = {
+    {164410, &D::yes_no_hint_yes},
+    {164411, &D::yes_no_hint_no},
+    {164412, &D::yes_words},
+    {164413, &D::no_words},
+    {164414, &D::answer_yes_no},
+    {164415, &D::file_dialog_title},
+    {164416, &D::file_dialog_help},
+    {164417, &D::folder},
+    {164418, &D::folders},
+    {164419, &D::none},
+    {164420, &D::more},
+    {164421, &D::file_name},
+    {164422, &D::no_such_folder},
+    {164423, &D::data_file_filter},
+    {164424, &D::all_files},
+};
+
+using R = results::ResultTexts;
+constexpr std::pair<std::int32_t, std::string R::*> kResultTexts[] = {
+    {164430, &R::pass},          {164431, &R::fail},           {164432, &R::no_verdict},
+    {164433, &R::worst_point},   {164434, &R::infinite_share}, {164435, &R::results_line},
+    {164436, &R::plot_title},    {164437, &R::nominal_axis},   {164438, &R::deviation_axis},
+    {164439, &R::run},           {164440, &R::mean},           {164441, &R::least_squares},
+    {164442, &R::mean_over_mpe},
+};
+
+}  // namespace
+
+platform::DialogTexts DialogTextsFrom(texts::StringTable& strings) {
+  return Filled(strings, kDialogTexts);
+}
+
+results::ResultTexts ResultTextsFrom(texts::StringTable& strings) {
+  return Filled(strings, kResultTexts);
+}
+
+}  // namespace quillon
