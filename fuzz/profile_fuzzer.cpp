@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::runtime_error&) {
     return 0;
   }
+  // A machine reached through I++ DME is not simulated; what its profile
+  // loads is checked by the link's own tests.
+  if (profile.link) return 0;
   fuzz::ScriptedIo io("");
   sim::Controller controller(profile, io);
   for (const char* line : {"#%B6", "#%B88", "#>RE12", "#>RB2", "IL", "ME", "MN"}) {

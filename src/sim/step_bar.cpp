@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include "sim/text_util.h"
@@ -63,6 +64,10 @@ StepBar::StepBar(const BarProfile& bar, Vec3 sphere_centre, double sphere_diamet
       origin_(bar.origin),
       sphere_centre_(sphere_centre),
       sphere_radius_(sphere_diameter / 2) {
+  // A profile whose machine is reached through I++ DME may describe no bar:
+  // there is nothing to simulate then.
+  if (bar.positions.size() < 2)
+    throw std::invalid_argument("the profile describes no step bar to simulate");
   // The bar's own axes, turned by its misalignment: yaw about the up axis,
   // then pitch about the across axis.
   const Vec3 u0 = bar.axis_sign * AxisVector(bar.axis);

@@ -112,6 +112,13 @@ TEST(ProfileTest, UnknownKeysAndFaultyProfilesAreRefusedWithAReason) {
   }
 }
 
+TEST(ProfileTest, ALinkProfileWithNoBarLoadsButIsNeverSimulated) {
+  const MachineProfile profile = ParseProfile("[link]\nhost = 127.0.0.1\nport = 1294\n", "link");
+  ASSERT_TRUE(profile.link);
+  QueueIo io;
+  EXPECT_THROW(Controller(profile, io), std::invalid_argument);
+}
+
 TEST(ProfileTest, ChecksOfTheWholeProfileNameTheLineOfTheKeyAtFault) {
   // TestProfile is 25 lines long; what is added starts on line 26.
   struct Case {
