@@ -5,11 +5,9 @@
 #include <filesystem>
 #include <ostream>
 
-#include "common/app_error.h"
 #include "host/automation_host.h"
 #include "host/host_link.h"
 #include "main/main_sequence.h"
-#include "main/own_texts.h"
 #include "platform/automation.h"
 #include "platform/product.h"
 #include "platform/system_platform.h"
@@ -109,13 +107,7 @@ SessionResult RunSystemSession(Session session, sim::OperatorConsole& console, s
   host::RegisterSystemHost(objects, *automation);
   {
     quillon::Program program(platform, objects);
-    if (session.measurement_completed) {
-      program.measurement_completed = [&](const quillon::LinearityRecord& record) {
-        session.measurement_completed(platform, record, quillon::ResultTextsFrom(program.strings));
-      };
-    }
-    program.run_completed = session.run_completed;
-    program.correction_record_read = session.correction_record_read;
+    ConnectSessionHooks(session, platform, program);
     try {
       // Offered before the host is asked to start the agent, so that its
       // CreateObject reaches this process.

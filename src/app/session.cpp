@@ -23,6 +23,18 @@ std::unique_ptr<platform::Platform> MakeSessionPlatform(Session& session,
       std::move(session.registry));
 }
 
+void ConnectSessionHooks(const Session& session, platform::Platform& platform,
+                         quillon::Program& program) {
+  if (session.measurement_completed) {
+    program.measurement_completed = [&session, &platform,
+                                     &program](const quillon::LinearityRecord& record) {
+      session.measurement_completed(platform, record, quillon::ResultTextsFrom(program.strings));
+    };
+  }
+  program.run_completed = session.run_completed;
+  program.correction_record_read = session.correction_record_read;
+}
+
 SessionResult RunSession(Session session, sim::OperatorConsole& console, std::ostream& err) {
   SessionResult result;
   const auto system = MakeSessionPlatform(session, console);
@@ -47,13 +59,7 @@ SessionResult RunSession(Session session, sim::OperatorConsole& console, std::os
   }
   {
     quillon::Program program(platform, objects);
-    if (session.measurement_completed) {
-      program.measurement_completed = [&](const quillon::LinearityRecord& record) {
-        session.measurement_completed(platform, record, quillon::ResultTextsFrom(program.strings));
-      };
-    }
-    program.run_completed = session.run_completed;
-    program.correction_record_read = session.correction_record_read;
+    ConnectSessionHooks(session, platform, program);
     try {
       quillon::Main(program);
     } catch (const platform::ProgramEnd& end) {

@@ -17,6 +17,9 @@
 #include "results/result_texts.h"
 #include "sim/operator_console.h"
 
+namespace quillon {
+class Program;
+}
 namespace sim {
 class SimHost;
 }
@@ -60,6 +63,12 @@ struct SessionResult {
 // session's registry.
 std::unique_ptr<platform::Platform> MakeSessionPlatform(Session& session,
                                                         sim::OperatorConsole& console);
+
+// Hands the session's hooks (measurement_completed, run_completed,
+// correction_record_read) to `program`, which runs on `platform`. The
+// session and the platform must outlive the program.
+void ConnectSessionHooks(const Session& session, platform::Platform& platform,
+                         quillon::Program& program);
 
 // Runs Quillon's main sequence to its end; the operator is `console`.
 SessionResult RunSession(Session session, sim::OperatorConsole& console, std::ostream& err);

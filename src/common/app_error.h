@@ -3,27 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
+
+#include "platform/numbered_error.h"
 
 namespace common {
 
-class AppError : public std::runtime_error {
+class AppError : public platform::NumberedError {
  public:
-  AppError(std::int32_t number, std::string source, std::string description)
-      : std::runtime_error(description),
-        number_(number),
-        source_(std::move(source)),
-        description_(std::move(description)) {}
-
-  std::int32_t number() const { return number_; }
-  const std::string& source() const { return source_; }
-  const std::string& description() const { return description_; }
-
- private:
-  std::int32_t number_;
-  std::string source_;
-  std::string description_;
+  using NumberedError::NumberedError;
 };
 
 // Numbers of the runtime's own errors that Quillon raises in the same way.

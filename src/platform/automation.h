@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "platform/numbered_error.h"
 
 namespace platform {
 
@@ -18,21 +19,9 @@ class AutoObject;
 
 // A failed automation call: the error number, source and description the
 // other side gave (or the system's reason).
-class AutomationError : public std::runtime_error {
+class AutomationError : public NumberedError {
  public:
-  AutomationError(std::int32_t number, std::string source, std::string description)
-      : std::runtime_error(description),
-        number_(number),
-        source_(std::move(source)),
-        description_(std::move(description)) {}
-  std::int32_t number() const { return number_; }
-  const std::string& source() const { return source_; }
-  const std::string& description() const { return description_; }
-
- private:
-  std::int32_t number_;
-  std::string source_;
-  std::string description_;
+  using NumberedError::NumberedError;
 };
 
 // Null, as a property answers when it has no value (not the same as Empty).
