@@ -1,8 +1,9 @@
 // Cost of a start with a full results folder: `quillon` run to the menu and
 // out (the demo machine, menu choice 5) with 0 and 10,000 measurements in
 // its results folder, plus a 16 MB deeply nested JSON file, on SQLite and on
-// PostgreSQL, against a bare process start (`quillon --version`). Goal: the
-// same figure for 0 and 10,000 measurements, within noise.
+// PostgreSQL, against a bare process start (`quillon --version`): run_ms is
+// the start. Goal: the same figure for 0 and 10,000 measurements, within
+// noise.
 // The PostgreSQL cases need a server: QUILLON_BENCH_POSTGRES holds its
 // connection string (they are skipped without it).
 #include <benchmark/benchmark.h>
@@ -14,14 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
+#include "against_start.h"
 #include "history/pending.h"
 #include "results/evaluation.h"
 #include "results/results_json.h"
 
 namespace {
-
-using bench_support::RunChild;
 
 namespace fs = std::filesystem;
 
@@ -96,20 +95,7 @@ void Start(benchmark::State& state, const std::string& history) {
       "--transcript", "/dev/null", "--report",
       "/dev/null",    "--results", Folder(static_cast<int>(state.range(0))),
       "--history",    history,     "demo"};
-  const std::vector<std::string> version = {QUILLON_EXE, "--version"};
-  double bare = 0, start = 0;
-  long peak_kb = 0;
-  for (auto _ : state) {
-    bare += RunChild(version).seconds;
-    const auto run = RunChild(command);
-    start += run.seconds;
-    peak_kb = std::max(peak_kb, run.peak_kb);
-  }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["version_ms"] = bare / n * 1000;
-  state.counters["start_ms"] = start / n * 1000;
-  state.counters["ratio"] = start / bare;
-  state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024;
+  bench_support::RunAgainstStart(state, {QUILLON_EXE, "--version"}, command);
 }
 
 void BM_StartSqlite(benchmark::State& state) { Start(state, Root() + "/history.db"); }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "against_start.h"
 #include "child_run.h"
 
 namespace {
@@ -102,19 +103,7 @@ const std::vector<std::string> kVersion = {QUILLON_EXE, "--version"};
 void BM_MeasurementAgainstStart(benchmark::State& state) {
   const Files files = Prepare("fast", 50, 0, 1300, 3, 50);
   const auto command = Command(files);
-  double start_s = 0, run_s = 0;
-  long peak_kb = 0;
-  for (auto _ : state) {
-    start_s += RunChild(kVersion).seconds;
-    const ChildRun run = RunChild(command);
-    run_s += run.seconds;
-    peak_kb = std::max(peak_kb, run.peak_kb);
-  }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["start_ms"] = start_s / n * 1000;
-  state.counters["run_ms"] = run_s / n * 1000;
-  state.counters["added_ms"] = (run_s - start_s) / n * 1000;
-  state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024;
+  bench_support::RunAgainstStart(state, kVersion, command);
   for (const auto& path : {files.profile, files.bar, files.answers}) std::remove(path.c_str());
 }
 BENCHMARK(BM_MeasurementAgainstStart)->Unit(benchmark::kMillisecond)->UseRealTime();

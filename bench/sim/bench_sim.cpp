@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "against_start.h"
 #include "child_run.h"
 
 namespace {
 
-using bench_support::ChildRun;
 using bench_support::RunChild;
 
 const std::vector<std::string> kVersion = {QUILLON_EXE, "--version"};
@@ -36,20 +36,7 @@ BENCHMARK(BM_IdentificationRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Both, alternately, so that the comparison sees the same machine load.
 // Goals: under 20 ms added to a process start, under 20 MB peak.
 void BM_IdentificationAgainstStart(benchmark::State& state) {
-  double start_s = 0, demo_s = 0;
-  long peak_kb = 0;
-  for (auto _ : state) {
-    start_s += RunChild(kVersion).seconds;
-    const ChildRun demo = RunChild(kDemo);
-    demo_s += demo.seconds;
-    peak_kb = std::max(peak_kb, demo.peak_kb);
-  }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["start_ms"] = start_s / n * 1000;
-  state.counters["run_ms"] = demo_s / n * 1000;
-  state.counters["added_ms"] = (demo_s - start_s) / n * 1000;
-  state.counters["ratio"] = demo_s / start_s;
-  state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024;
+  bench_support::RunAgainstStart(state, kVersion, kDemo);
 }
 BENCHMARK(BM_IdentificationAgainstStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
