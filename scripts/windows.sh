@@ -12,12 +12,16 @@
 #                                               set by "reg add" by "quillon.exe config get"
 #   scripts/windows.sh com [BUILD [LINUX]]      Quillon beside a measuring host in another
 #                                               process, through automation (COM); part of test
+#   scripts/windows.sh bench [BUILD] [ARGS...]  the automation benchmark (bench_automation.exe,
+#                                               with Google Benchmark built from its pinned
+#                                               source): calls to the test host in another
+#                                               process against the same calls in-process
 #   scripts/windows.sh wine [BUILD] PROGRAM ... a program under the build's Wine prefix
 # Wine runs with a prefix of its own inside the build folder, no display and
 # no messages of its own; the prefix is made on first use.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-what=${1:?usage: scripts/windows.sh build|test|demo|compare|registry|com|wine [BUILD] ...}
+what=${1:?usage: scripts/windows.sh build|test|demo|compare|registry|com|bench|wine [BUILD] ...}
 build=${2:-build-windows}
 linux=${3:-build}
 jobs=${JOBS:-2}
@@ -181,7 +185,7 @@ com_tests() {
   com_run register-host 60 "$host_exe" /RegServer
   com_run register 60 "$quillon" /RegServer --answers "$(com_winpath $own)"
   com_run script-js 90 cscript.exe //nologo "$(com_winpath tests/com/agent_client.js)"
-  com_expect script-js 0 "ok: a second Initialize answers false"
+  com_expect script-js 0 "ok: a failing member is an automation exception"
   com_end_group
   com_run script-vbs 90 cscript.exe //nologo "$(com_winpath tests/com/agent_byref.vbs)"
   com_expect script-vbs 0 "ok: a 16-bit count of 40000 is refused"
@@ -306,13 +310,35 @@ case "$what" in
     fi
     echo "registry: quillon.exe config set/get and Wine's reg query/add agree on $key"
     ;;
+  bench)
+    # Not part of build or test (nor of CI): it configures the build with
+    # the benchmark and builds only what it needs.
+    ./scripts/bootstrap.sh windows
+    # shellcheck disable=SC2086
+    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DQUILLON_BENCH_WINDOWS=ON \
+      ${CMAKE_FLAGS:-} >/dev/null
+    cmake --build "$build" -j "$jobs" --target bench_automation
+    wine_setup
+    mkdir -p "$com_out"
+    com_run register-host 60 "$build/bin/quillon_test_host.exe" /RegServer
+    com_run register 60 "$build/bin/quillon.exe" /RegServer
+    set +e
+    timeout -k 5 600 "$wine" "$build/bin/bench_automation.exe" "${@:3}" </dev/null 2>&1 | tr -d '\r'
+    status=${PIPESTATUS[0]}
+    set -e
+    com_run unregister 60 "$build/bin/quillon.exe" /UnregServer
+    com_run unregister-host 60 "$build/bin/quillon_test_host.exe" /UnregServer
+    com_end_group
+    exit "$status"
+    ;;
   wine)
     wine_setup
     shift 2
     "$wine" "$@"
     ;;
   *)
-    echo "usage: scripts/windows.sh build|test|demo|compare|registry|com|wine [BUILD] ..." >&2
+    echo "usage: scripts/windows.sh build|test|demo|compare|registry|com|bench|wine [BUILD] ..." >&2
     exit 2
     ;;
 esac
