@@ -42,11 +42,12 @@ clean:
 # `make windows` builds into build-windows/; `make test-windows` runs every
 # test program under Wine (a prefix of its own inside the build folder, no
 # display); `make demo-windows` runs the demo there and compares it with the
-# Linux run. scripts/windows.sh does the work.
+# Linux run; `make bench-windows` builds and runs the automation benchmark
+# there (not part of test-windows). scripts/windows.sh does the work.
 WINDOWS_BUILD ?= build-windows
 WINDOWS_CMAKE_FLAGS ?=
 
-.PHONY: windows test-windows demo-windows
+.PHONY: windows test-windows demo-windows bench-windows
 
 windows:
 	@JOBS=$(JOBS) CMAKE_FLAGS="$(WINDOWS_CMAKE_FLAGS)" ./scripts/windows.sh build $(WINDOWS_BUILD)
@@ -56,4 +57,7 @@ test-windows: windows
 
 demo-windows: windows
 	@./scripts/windows.sh demo $(WINDOWS_BUILD) $(BUILD)
+
+bench-windows:
+	@JOBS=$(JOBS) CMAKE_FLAGS="$(WINDOWS_CMAKE_FLAGS)" ./scripts/windows.sh bench $(WINDOWS_BUILD)
 # ------------------------------------------------------------------------------
