@@ -42,7 +42,7 @@ struct AutoArg {
 };
 
 // An object reached by name: another program's, or one of ours handed back
-// to us. Failures raise common::AppError with the callee's description.
+// to us. Failures raise AutomationError with the callee's description.
 class AutoObject {
  public:
   virtual ~AutoObject() = default;
