@@ -16,7 +16,10 @@ configure: bootstrap
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The tests also print the report page with a real browser: Chromium and
+# poppler-utils are installed for them only, never for the demo.
 test: build
+	@./scripts/bootstrap.sh test
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The demo needs only the program and its string-table libraries.

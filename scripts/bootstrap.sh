@@ -2,7 +2,9 @@
 # Installs the Debian packages Quillon needs to build and test, and nothing
 # when they are all present. Safe to run again and again. With the argument
 # "fuzz" it adds clang and libFuzzer for the fuzz targets; with "windows" the
-# mingw-w64 cross compiler and Wine for the Windows build.
+# mingw-w64 cross compiler and Wine for the Windows build; with "test" the
+# browser and PDF tools that print the report page in the tests (`make test`
+# asks for them; `make demo` does not need them).
 set -euo pipefail
 
 packages=(
@@ -20,6 +22,12 @@ packages=(
 # `scripts/bootstrap.sh fuzz` (make fuzz, CI): clang and its libFuzzer too.
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang libclang-rt-dev)
+fi
+
+# `scripts/bootstrap.sh test` (make test, CI): headless Chromium and poppler's
+# pdfinfo/pdftotext for the report's browser test.
+if [ "${1:-}" = "test" ]; then
+  packages+=(chromium poppler-utils)
 fi
 
 # --- Windows: the mingw-w64 cross compiler and Wine, only when asked -------

@@ -4,7 +4,7 @@
 # of the X axis in two bar positions and two runs. The screen goes to the
 # terminal and to out/demo-screen.txt; the report and the transcript of every
 # posted batch go to out/report.txt and out/transcript.jsonl, and the report
-# is shown at the end. The results files (JSON, CSV, SVG plot, judged
+# is shown at the end. The results files (JSON, CSV, SVG plot, HTML report, judged
 # against an MPE of 2.5+L/300 um) go to out/results/, and the measurement is
 # recorded in the calibration history out/history.db, listed at the end.
 set -euo pipefail

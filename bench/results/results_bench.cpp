@@ -47,10 +47,14 @@ void BM_WriteResultsFiles(benchmark::State& state) {
   std::istringstream no_input;
   platform::TerminalChannel channel(no_input, std::cout);
   platform::PosixPlatform platform(channel, {});
+  // All four files, the report page with stand-in texts.
+  results::ResultsFileOptions options;
+  options.report = results::ReportLanguage();
+  options.report->text = [](std::int32_t) { return std::string("text"); };
   for (auto _ : state) {
     const results::Evaluation e = results::Evaluate(m, mpe);
     results::WrittenFiles files;
-    if (!results::WriteResultsFiles(platform, folder, m, e, files, error))
+    if (!results::WriteResultsFiles(platform, folder, m, e, options, files, error))
       state.SkipWithError(error.c_str());
   }
   std::filesystem::remove_all(folder);

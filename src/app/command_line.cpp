@@ -27,6 +27,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   cli.add_option("--history", cl.history);
   cli.add_option("--language", cl.language)
       ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
+  cli.add_flag("--csv-decimal-comma", cl.csv_decimal_comma)->disable_flag_override();
   cli.add_option("--host", cl.host)->check(CLI::IsMember({"simulator", "system"}));
   cli.add_flag("--started-by-host", cl.started_by_host)->disable_flag_override();
   cli.add_flag("-h,--help", cl.help)->disable_flag_override();
@@ -60,7 +61,9 @@ std::string UsageText() {
   return "Usage: quillon [OPTIONS] MACHINEKEY\n"
          "       quillon config ...\n"
          "       quillon results FILE.json [--mpe A+L/K] [--decision RULE] [--svg FILE]\n"
-         "                                 [--csv FILE]\n"
+         "                                 [--csv FILE] [--csv-decimal-comma]\n"
+         "       quillon report FILE.json [--output FILE.html] [--mpe A+L/K] [--decision RULE]\n"
+         "                                [--language LCID]\n"
          "       quillon history list|trend|show|import|exclude|include ...\n"
          "\n"
          "Runs Quillon against its embedded CMM simulator. MACHINEKEY names the\n"
@@ -86,6 +89,8 @@ std::string UsageText() {
          "  --history URL       the calibration history: an SQLite file or postgresql://...\n"
          "                      (default: Common\\HistoryDatabase, else\n"
          "                      ~/.local/share/quillon/history.db)\n"
+         "  --csv-decimal-comma the results CSV with semicolons and decimal commas\n"
+         "                      (default: so when the regional settings use a comma)\n"
          "  --started-by-host   the host starts Quillon itself (no StartAgent)\n"
          "  --host simulator|system\n"
          "                      the embedded simulator, or the measuring host registered\n"

@@ -16,11 +16,12 @@ struct CommandLine {
   std::string report;
   std::string ipp_log;  // every I++ DME line of a machine link
   std::int32_t language = 1033;
-  std::string results;   // folder of the results files; "" for the default
-  std::string mpe;       // "A+L/K"; "" for the registry's or none
-  std::string decision;  // "simple" or "guarded"; "" for the registry's or simple
-  std::string history;   // the history database; "" for the registry's or the default
-  std::string host;      // "simulator" or "system" forces that host; "" chooses by the key
+  std::string results;             // folder of the results files; "" for the default
+  std::string mpe;                 // "A+L/K"; "" for the registry's or none
+  std::string decision;            // "simple" or "guarded"; "" for the registry's or simple
+  std::string history;             // the history database; "" for the registry's or the default
+  bool csv_decimal_comma = false;  // semicolons and decimal commas in the results CSV
+  std::string host;  // "simulator" or "system" forces that host; "" chooses by the key
   bool started_by_host = false;
   bool help = false;
   bool version = false;

@@ -1,6 +1,6 @@
 // quillon: the command-line entry point. Runs Quillon's main sequence against
-// the embedded CMM simulator, the operators' "quillon config" command, or
-// "quillon results" on a results file.
+// the embedded CMM simulator, the operators' "quillon config" command,
+// "quillon results" or "quillon report" on a results file.
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -13,6 +13,7 @@
 #include "app/config_command.h"
 #include "app/history_command.h"
 #include "app/known_settings.h"
+#include "app/report_command.h"
 #include "app/results_command.h"
 #include "app/results_output.h"
 #include "app/session.h"
@@ -127,6 +128,15 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "results") {
       return app::RunResultsCommand({args.begin() + 1, args.end()}, platform::ReplaceFileAtomically,
                                     std::cout, std::cerr);
+    }
+    if (!args.empty() && args[0] == "report") {
+      // The string table needs the platform; the command asks nothing.
+      platform::TerminalChannel channel(std::cin, std::cout);
+      platform::SystemOptions options;
+      options.dialogs = platform::DialogStyle::kConsole;
+      const auto system = platform::MakeSystemPlatform(channel, options);
+      return app::RunReportCommand({args.begin() + 1, args.end()}, *system,
+                                   platform::ReplaceFileAtomically, std::cout, std::cerr);
     }
     if (!args.empty() && args[0] == "history") {
       return app::RunHistoryCommand({args.begin() + 1, args.end()},

@@ -1,15 +1,12 @@
 #include "app/results_command.h"
 
 #include <CLI/CLI.hpp>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
+#include "app/results_file_reader.h"
 #include "results/evaluation.h"
 #include "results/evaluation_text.h"
 #include "results/results_csv.h"
-#include "results/results_json.h"
 #include "results/svg_plot.h"
 #include "texts/number_format.h"
 
@@ -18,27 +15,6 @@ namespace app {
 namespace {
 
 constexpr int kOk = 0, kFailed = 1, kUsage = 2;
-// A results file of 200 points is some tens of kilobytes.
-constexpr std::uintmax_t kMostBytes = 16 << 20;
-
-bool ReadWhole(const std::string& path, std::string& text, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = std::filesystem::exists(path, ec) ? "not a regular file" : "no such file";
-    return false;
-  }
-  if (std::filesystem::file_size(path, ec) > kMostBytes || ec) {
-    error = ec ? ec.message() : "too large for a results file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    error = "cannot be read";
-    return false;
-  }
-  return true;
-}
 
 std::string Um(double value) { return texts::FormatNumber(value, "0.00", '.') + " um"; }
 
@@ -62,6 +38,7 @@ void PrintEvaluation(const quillon::LinearityRecord& m, const results::Evaluatio
 int RunResultsCommand(const std::vector<std::string>& args, const FileWriter& write,
                       std::ostream& out, std::ostream& err) {
   std::string file, mpe_text, svg, csv, rule_text;
+  bool decimal_comma = false;
   CLI::App cli;
   cli.set_help_flag();
   cli.allow_windows_style_options(false);  // "/path" is a file on every system
@@ -70,45 +47,22 @@ int RunResultsCommand(const std::vector<std::string>& args, const FileWriter& wr
   cli.add_option("--svg", svg);
   cli.add_option("--csv", csv);
   cli.add_option("--decision", rule_text);
+  cli.add_flag("--csv-decimal-comma", decimal_comma)->disable_flag_override();
   try {
     cli.parse(std::vector<std::string>(args.rbegin(), args.rend()));
   } catch (const CLI::ParseError& e) {
     err << "quillon results: " << e.what()
-        << "\nusage: quillon results FILE.json [--mpe A+L/K] [--decision simple|guarded] [--svg "
-           "FILE] "
-           "[--csv FILE]\n";
+        << "\nusage: quillon results FILE.json [--mpe A+L/K] [--decision simple|guarded] "
+           "[--svg FILE] [--csv FILE] [--csv-decimal-comma]\n";
     return kUsage;
   }
-  std::optional<results::Mpe> mpe;
-  std::string error;
-  if (!mpe_text.empty()) {
-    mpe = results::ParseMpe(mpe_text, error);
-    if (!mpe) {
-      err << "quillon results: --mpe: " << error << "\n";
-      return kUsage;
-    }
-  }
-  std::optional<results::DecisionRule> rule;
-  if (!rule_text.empty() && !(rule = results::ParseDecisionRule(rule_text))) {
-    err << "quillon results: --decision must be simple or guarded: '" << rule_text << "'\n";
-    return kUsage;
-  }
-  std::string text;
-  if (!ReadWhole(file, text, error)) {
-    err << "quillon results: " << file << ": " << error << "\n";
-    return kFailed;
-  }
-  const auto read = results::ParseResultsJson(text, error);
-  if (!read) {
-    err << "quillon results: " << file << ": " << error << "\n";
-    return kFailed;
-  }
-  results::EvaluationOptions options = read->Options();
-  if (mpe) options.mpe = mpe;
-  if (rule) options.rule = *rule;
-  const results::Evaluation e = results::Evaluate(read->measurement, options);
-  PrintEvaluation(read->measurement, e, out);
   int status = kOk;
+  const auto loaded = LoadResultsFile("quillon results", file, mpe_text, rule_text, err, status);
+  if (!loaded) return status;
+  const quillon::LinearityRecord& m = loaded->measurement;
+  const results::Evaluation& e = loaded->evaluation;
+  std::string error;
+  PrintEvaluation(m, e, out);
   auto emit = [&](const std::string& path, const std::string& content) {
     if (path.empty()) return;
     if (write(path, content, error)) {
@@ -118,8 +72,8 @@ int RunResultsCommand(const std::vector<std::string>& args, const FileWriter& wr
       status = kFailed;
     }
   };
-  emit(svg, results::DeviationPlotSvg(read->measurement, e));
-  emit(csv, results::ResultsCsv(read->measurement));
+  emit(svg, results::DeviationPlotSvg(m, e));
+  emit(csv, results::ResultsCsv(m, decimal_comma ? ',' : '.'));
   return status;
 }
 

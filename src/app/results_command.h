@@ -13,8 +13,8 @@ namespace app {
 using FileWriter =
     std::function<bool(const std::string& path, const std::string& content, std::string& error)>;
 
-// Runs "quillon results FILE.json [--mpe A+L/K] [--svg FILE] [--csv FILE]"
-// with the arguments after "results". Exit status 0, 1 when the file cannot
+// Runs "quillon results FILE.json [--mpe A+L/K] [--svg FILE] [--csv FILE]
+// [--csv-decimal-comma]" with the arguments after "results". Exit status 0, 1 when the file cannot
 // be read or is not a results file (or an output cannot be written), 2 for
 // a usage error.
 int RunResultsCommand(const std::vector<std::string>& args, const FileWriter& write,

@@ -1,5 +1,6 @@
 #include "app/results_output.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/known_settings.h"
+#include "app/report_command.h"
 #include "app/uncertainty_inputs.h"
 #include "common/app_error.h"
 #include "config/reg_entry.h"
@@ -24,6 +26,7 @@
 #include "results/results_files.h"
 #include "results/svg_plot.h"
 #include "texts/message_format.h"
+#include "texts/string_table.h"
 
 namespace app {
 
@@ -64,6 +67,32 @@ std::string LocalDateTime() {
   char text[32] = "";
   if (const std::tm* local = std::localtime(&now))
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", local);
+  return text;
+}
+
+// The local time's offset from UTC now, "+01:00" or "-05:30".
+std::string LocalTimeZone() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{}, utc{};
+  if (const std::tm* l = std::localtime(&now)) local = *l;
+  if (const std::tm* u = std::gmtime(&now)) utc = *u;
+  // Both broken-down times counted in minutes as if they were on one
+  // calendar; the difference is the offset.
+  auto minutes = [](const std::tm& t) {
+    const long long y = t.tm_year + 1900LL - (t.tm_mon < 2);
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long m = t.tm_mon + 1;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + t.tm_mday - 1;
+    const long long days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return days * 1440 + t.tm_hour * 60LL + t.tm_min;
+  };
+  const long long offset = minutes(local) - minutes(utc);
+  // A zone lies within a day of UTC; the bound also keeps the text short.
+  const int magnitude = static_cast<int>(std::min(offset < 0 ? -offset : offset, 24LL * 60));
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02d:%02d", offset < 0 ? '-' : '+', magnitude / 60,
+                magnitude % 60);
   return text;
 }
 
@@ -108,6 +137,8 @@ bool ResolveResultsSettings(const CommandLine& cl, platform::Registry& registry,
     }
     settings.plausibility_limit_um = value;
   }
+  settings.language = cl.language;
+  settings.csv_decimal_comma = cl.csv_decimal_comma;
   settings.mpe.reset();
   if (cl.mpe.empty()) {
     const std::string mpe = usable("LinearityMpe", "the measurement goes on without a verdict");
@@ -123,24 +154,35 @@ void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
                  const quillon::LinearityRecord& finished, std::ostream& console,
                  const results::ResultTexts& texts, CorrectionSuggestions* suggestions) {
   quillon::LinearityRecord measurement = finished;
-  if (measurement.date_time.empty()) measurement.date_time = LocalDateTime();
+  if (measurement.date_time.empty()) {
+    measurement.date_time = LocalDateTime();
+    measurement.time_zone = LocalTimeZone();
+  }
   if (measurement.measurement_id.empty()) measurement.measurement_id = NewMeasurementId();
-  results::EvaluationOptions options{settings.mpe, settings.rule, settings.uncertainty,
-                                     settings.plausibility_limit_um};
+  results::EvaluationOptions evaluation_options{settings.mpe, settings.rule, settings.uncertainty,
+                                                settings.plausibility_limit_um};
   std::string problem;
-  if (!ReadBarInputs(measurement.data_file, options.uncertainty, problem))
+  if (!ReadBarInputs(measurement.data_file, evaluation_options.uncertainty, problem))
     console << "quillon: " << problem << "; the uncertainty is computed without that file\n";
-  const results::Evaluation evaluation = results::Evaluate(measurement, options);
+  const results::Evaluation evaluation = results::Evaluate(measurement, evaluation_options);
   if (suggestions) suggestions->Add(measurement, evaluation);
+  texts::StringTable table(platform);
+  OpenReportTexts(table, settings.language);
+  results::ResultsFileOptions options;
+  options.csv_decimal_separator =
+      settings.csv_decimal_comma || platform.DecimalSeparator() == ',' ? ',' : '.';
+  options.report = ReportLanguageOf(table);
+  options.texts = texts;
   results::WrittenFiles files;
   std::string error;
   const bool written = results::WriteResultsFiles(platform, settings.folder, measurement,
-                                                  evaluation, files, error, texts);
+                                                  evaluation, options, files, error);
   if (written) {
     console << "quillon: "
             << texts::FillText(texts.results_line, measurement.axis,
                                results::VerdictLine(measurement, evaluation, texts),
-                               files.json + ", " + files.csv + ", " + files.svg, "", "")
+                               files.json + ", " + files.csv + ", " + files.svg + ", " + files.html,
+                               "", "")
             << '\n';
   } else {
     console << "quillon: " << measurement.axis << " axis "

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -33,6 +34,8 @@ struct ResultsSettings {
   // Common\PlausibilityLimit: the largest plausible deviation in um; unset
   // for the one derived from the step pitch and the axis length.
   std::optional<double> plausibility_limit_um;
+  std::int32_t language = 1033;    // the report page's language (0: the registry's)
+  bool csv_decimal_comma = false;  // also so when the regional settings use a comma
 };
 
 // The folder: --results, else the registry value Common\ResultsDirectory,
@@ -66,7 +69,8 @@ class CorrectionSuggestions {
 };
 
 // Evaluates the measurement (with the uncertainty inputs of the file beside
-// the bar's data file, when there is one), writes its three files and tells
+// the bar's data file, when there is one), writes its files (JSON, CSV,
+// SVG and the report page in the operator's language) and tells
 // `console` the verdict, the uncertainty, the suggested correction factor
 // and the paths, or why they could not be written; then records it in the
 // history (one more line) either way. A measurement the history did not

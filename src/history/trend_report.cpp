@@ -60,16 +60,52 @@ struct Series {
   bool TrendPoint::*outside;
 };
 
-std::string TimeLabel(double day, double step) {
-  const auto whole = static_cast<long long>(std::floor(day));
-  std::string label = DateOfDay(whole);
-  if (step < 1) {
-    const int minutes = static_cast<int>(std::lround((day - whole) * 24 * 60));
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, " %02d:%02d", minutes / 60 % 24, minutes % 60);
-    label += buffer;
+// The time axis. Measurements days apart get a date at each tick. Within a
+// day or two the ticks fall on whole minutes or hours and show the time
+// alone, with the date written once below the first tick of each day, so
+// that measurements sharing a day never crowd their labels together.
+constexpr double kMinutesPerDay = 24 * 60;
+
+Scale TimeScale(double first, double last) {
+  if (!(last > first)) {  // one instant: an hour either side
+    first -= 1 / 24.0;
+    last += 1 / 24.0;
   }
-  return label;
+  if (last - first >= 2) return MakeScale(first, last, kLeft, kWidth - kRight, 6);
+  double step = 1;  // days
+  for (double minutes : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 180.0, 360.0, 720.0}) {
+    if ((last - first) / (minutes / kMinutesPerDay) <= 8) {
+      step = minutes / kMinutesPerDay;
+      break;
+    }
+  }
+  return {std::floor(first / step) * step, std::ceil(last / step) * step, step, kLeft,
+          kWidth - kRight};
+}
+
+std::string TimeAxisLabels(const Scale& sx, double y) {
+  std::string out;
+  long long labelled_day = -1;
+  for (double v = sx.lo; v <= sx.hi + sx.step / 2; v += sx.step) {
+    // Ticks sit on whole minutes; rounding keeps 23:59.99 from reading as
+    // the day before.
+    const double at = std::round(v * kMinutesPerDay) / kMinutesPerDay;
+    const auto day = static_cast<long long>(std::floor(at));
+    if (sx.step >= 1) {
+      out += Text(sx(v), y, DateOfDay(day), "text-anchor=\"middle\"");
+      continue;
+    }
+    const int minutes =
+        static_cast<int>(std::lround((at - static_cast<double>(day)) * kMinutesPerDay));
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d", minutes / 60 % 24, minutes % 60);
+    out += Text(sx(v), y, time, "text-anchor=\"middle\"");
+    if (day != labelled_day) {
+      out += Text(sx(v), y + 15, DateOfDay(day), "text-anchor=\"middle\" fill=\"#444444\"");
+      labelled_day = day;
+    }
+  }
+  return out;
 }
 
 std::string Panel(const Series& series, const std::vector<TrendPoint>& trend,
@@ -199,7 +235,7 @@ std::string TrendPlotSvg(const std::string& machine, const std::string& axis,
   for (const TrendPoint& p : trend) days.push_back(DaysSinceEpoch(p.summary.date_time).value_or(0));
   double first = days.empty() ? 0 : *std::min_element(days.begin(), days.end());
   double last = days.empty() ? 0 : *std::max_element(days.begin(), days.end());
-  const Scale sx = MakeScale(first, last, kLeft, kWidth - kRight, 6);
+  const Scale sx = TimeScale(first, last);
 
   std::string model;
   if (!trend.empty()) model = trend.back().summary.machine_model + " ";
@@ -227,9 +263,8 @@ std::string TrendPlotSvg(const std::string& machine, const std::string& axis,
   const double second_top = kTop + kPanelHeight + kPanelGap;
   svg += Panel(scale, trend, days, sx, second_top);
   const double axis_y = second_top + kPanelHeight;
-  for (double v = sx.lo; v <= sx.hi + sx.step / 2; v += sx.step)
-    svg += Text(sx(v), axis_y + 18, TimeLabel(v, sx.step), "text-anchor=\"middle\"");
-  svg += Text((kLeft + kWidth - kRight) / 2, axis_y + 45, "Date of measurement",
+  svg += TimeAxisLabels(sx, axis_y + 18);
+  svg += Text((kLeft + kWidth - kRight) / 2, axis_y + 58, "Date of measurement",
               "text-anchor=\"middle\" font-size=\"13\"");
 
   // Legend.

@@ -48,10 +48,14 @@ constexpr std::pair<std::int32_t, std::string D::*> kDialogTexts[] = {
 
 using R = results::ResultTexts;
 constexpr std::pair<std::int32_t, std::string R::*> kResultTexts[] = {
-    {164430, &R::pass},        {164431, &R::fail},           {164432, &R::no_verdict},
-    {164433, &R::worst_point}, {164434, &R::infinite_share}, {164435, &R::results_line},
-    {164436, &R::plot_title},  {164437, &R::nominal_axis},   {164438, &R::deviation_axis},
-    {164439, &R::run},         {164440, &R::mean},           {164441, &R::least_squares},
+    {164430, &R::pass},           {164431, &R::fail},
+    {164432, &R::no_verdict},     {164433, &R::worst_point},
+    {164434, &R::infinite_share}, {164435, &R::results_line},
+    {164436, &R::plot_title},     {164437, &R::nominal_axis},
+    {164438, &R::deviation_axis}, {164439, &R::run},
+    {164440, &R::mean},           {164441, &R::least_squares},
+    {164442, &R::over_limit},     {164443, &R::uncertainty_bar},
+    {164444, &R::invalid},
 };
 
 }  // namespace

@@ -33,15 +33,16 @@ struct LinearityRecord {
   std::string machine_key;
   std::string machine_model;
   std::string date_time;  // local time, "YYYY-MM-DDTHH:MM:SS"
+  std::string time_zone;  // its offset from UTC, "+01:00"; "" when not known
   std::string axis;       // "X", "Y" or "Z"
   std::int32_t axis_length_mm = 0;
   std::string bar_maker;
   std::string data_file;
   std::vector<double> certified_positions_mm;  // faces 0 to N as in the file
-  std::string header_entry_a;
-  std::string header_entry_b;
-  std::string temperature_command;
-  bool metric_units = true;  // the report's units: mm and um, or inch and uin
+  std::string header_entry_a;                  // the machine's serial number, as typed
+  std::string header_entry_b;                  // the customer, as typed
+  std::string temperature_command;             // "", "IT 11.7" or "IT 11.7,20.3"
+  bool metric_units = true;                    // the report's units: mm and um, or inch and uin
   std::int32_t step_increment = 1;
   double step_pitch_mm = 0;
   std::int32_t run_count = 1;

@@ -21,6 +21,12 @@ struct ResultTexts {
   std::string run = "Run ?1?";
   std::string mean = "Mean";
   std::string least_squares = "Least squares (?1?)";  // ?1? the slope with its unit
+  // The mark of a point's worst value when it is over its limit.
+  std::string over_limit = "Value over its limit";
+  std::string uncertainty_bar = "\u00b1U (k = 2) of a value";  // the error bars
+  // The plot's verdict for a measurement that cannot be one of the bar: ?1?
+  // the first reason.
+  std::string invalid = "INVALID, kept out of the trends: ?1?";
   // Quillon's console after a measurement: ?1? the axis, ?2? the verdict
   // line, ?3? the files written.
   std::string results_line = "?1? axis ?2?; results in ?3?";

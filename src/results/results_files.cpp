@@ -44,8 +44,9 @@ std::string ResultsBaseName(const LinearityRecord& m) {
 }
 
 bool WriteResultsFiles(platform::Platform& platform, const std::string& folder,
-                       const LinearityRecord& m, const Evaluation& e, WrittenFiles& written,
-                       std::string& error, const ResultTexts& texts) {
+                       const LinearityRecord& m, const Evaluation& e,
+                       const ResultsFileOptions& options, WrittenFiles& written,
+                       std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -54,24 +55,28 @@ bool WriteResultsFiles(platform::Platform& platform, const std::string& folder,
             " cannot be made: " + (ec ? ec.message() : std::string("it is not a folder"));
     return false;
   }
-  // The first stem free for all three files. Each name is claimed
+  // The first stem free for all the files. Each name is claimed
   // exclusively, so a file that appears meanwhile (another Quillon finishing
   // in the same second, a planted link) is never replaced: the files claimed
   // under that stem are taken back and the next stem is tried.
   const std::string base = ResultsBaseName(m);
-  const struct {
+  struct File {
     const char* extension;
     std::string content;
     std::string* path;
-  } files[] = {
-      {".json", ResultsJson(m, e), &written.json},
-      {".csv", ResultsCsv(m), &written.csv},
-      {".svg", DeviationPlotSvg(m, e, texts), &written.svg},
   };
+  std::vector<File> files = {
+      {".json", ResultsJson(m, e), &written.json},
+      {".csv", ResultsCsv(m, options.csv_decimal_separator), &written.csv},
+      {".svg", DeviationPlotSvg(m, e, options.texts), &written.svg},
+  };
+  if (options.report) files.push_back({".html", ReportHtml(m, e, *options.report), &written.html});
   for (int n = 1; n <= kMostStems; ++n) {
     const std::string stem =
         (fs::path(folder) / (n == 1 ? base : base + "-" + std::to_string(n))).string();
-    if (Exists(stem + ".json") || Exists(stem + ".csv") || Exists(stem + ".svg")) continue;
+    if (Exists(stem + ".json") || Exists(stem + ".csv") || Exists(stem + ".svg") ||
+        Exists(stem + ".html"))
+      continue;
     std::vector<std::string> claimed;
     bool taken = false;
     for (const auto& f : files) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "results/report_html.h"
+
 namespace results {
 
 namespace {
@@ -224,16 +226,18 @@ std::string ResultsJson(const LinearityRecord& m, const Evaluation& e) {
       {"version", kFormatVersion},
       {"quillon_version", m.quillon_version},
       {"measurement_id", m.measurement_id},
-      {"machine", {{"key", m.machine_key}, {"model", m.machine_model}}},
+      {"machine",
+       {{"key", m.machine_key}, {"model", m.machine_model}, {"serial_number", m.header_entry_a}}},
+      {"customer", m.header_entry_b},
       {"date_time", m.date_time},
+      {"time_zone", m.time_zone.empty() ? json(nullptr) : json(m.time_zone)},
       {"axis", m.axis},
       {"axis_length_mm", m.axis_length_mm},
       {"bar",
        {{"maker", m.bar_maker},
         {"data_file", m.data_file},
-        {"certified_positions_mm", m.certified_positions_mm}}},
-      {"header_entry_a", m.header_entry_a},
-      {"header_entry_b", m.header_entry_b},
+        {"certified_positions_mm", m.certified_positions_mm},
+        {"temperature_c", Optional(BarTemperatureC(m))}}},
       {"temperature_command", m.temperature_command},
       {"units", m.metric_units ? "mm" : "inch"},
       {"step_increment", m.step_increment},
@@ -266,10 +270,11 @@ std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string
     return std::nullopt;
   }
   const std::int32_t version = r.Integer(doc, "version", 0, 1 << 30);
-  if (version < 1 || version > kFormatVersion) {
+  if (version < kOldestFormatVersion || version > kFormatVersion) {
     if (r.ok())
-      error = "results file version " + doc.at("version").dump() + " is not supported (1 to " +
-              std::to_string(kFormatVersion) + " are)";
+      error = "results file version " + doc.at("version").dump() + " is not supported (" +
+              std::to_string(kOldestFormatVersion) + " to " + std::to_string(kFormatVersion) +
+              " are)";
     return std::nullopt;
   }
   ReadResults out;
@@ -283,8 +288,18 @@ std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string
   if (const json* machine = r.Object(doc, "machine")) {
     m.machine_key = r.Text(*machine, "key");
     m.machine_model = r.Text(*machine, "model");
+    if (version >= 3) m.header_entry_a = r.Text(*machine, "serial_number");
   }
   m.date_time = r.Text(doc, "date_time");
+  if (version >= 3) {
+    m.header_entry_b = r.Text(doc, "customer");
+    const auto zone = doc.find("time_zone");
+    if (zone != doc.end() && zone->is_string()) m.time_zone = zone->get<std::string>();
+  } else {
+    // Versions 1 and 2 named the two header entries by letter.
+    m.header_entry_a = r.Text(doc, "header_entry_a");
+    m.header_entry_b = r.Text(doc, "header_entry_b");
+  }
   m.axis = r.Text(doc, "axis");
   if (r.ok() && m.axis != "X" && m.axis != "Y" && m.axis != "Z")
     r.Fail("the axis must be X, Y or Z");
@@ -298,8 +313,6 @@ std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string
         if (r.ok()) m.certified_positions_mm.push_back(v.get<double>());
       }
   }
-  m.header_entry_a = r.Text(doc, "header_entry_a");
-  m.header_entry_b = r.Text(doc, "header_entry_b");
   m.temperature_command = r.Text(doc, "temperature_command");
   const std::string units = r.Text(doc, "units");
   if (r.ok() && units != "mm" && units != "inch") r.Fail("the units must be mm or inch");

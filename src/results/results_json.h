@@ -1,6 +1,7 @@
-// The results file in JSON: format "quillon-linearity", version 2 (version
-// 1 files still read). Lengths are millimetres and deviations micrometres
-// (the unit ends every field name); the README documents every field.
+// The results file in JSON: format "quillon-linearity", version 3 (version
+// 1 and 2 files are still read). Lengths are millimetres, deviations
+// micrometres and temperatures degrees Celsius (the unit ends every field
+// name); the README documents every field.
 #pragma once
 
 #include <optional>
@@ -12,7 +13,8 @@
 namespace results {
 
 inline constexpr char kFormatName[] = "quillon-linearity";
-inline constexpr int kFormatVersion = 2;
+inline constexpr int kFormatVersion = 3;
+inline constexpr int kOldestFormatVersion = 1;
 
 // The whole file's text: the measurement and its evaluation.
 std::string ResultsJson(const LinearityRecord& m, const Evaluation& e);

@@ -11,8 +11,13 @@ namespace results {
 
 namespace {
 
-constexpr double kWidth = 900, kHeight = 520;
-constexpr double kLeft = 90, kRight = 215, kTop = 80, kBottom = 70;
+// The plot area is always as wide; the margins grow with the longest tick
+// label on the left and the longest legend entry on the right, so that no
+// text is ever cut off at the picture's edge.
+constexpr double kPlotWidth = 595, kHeight = 520;
+constexpr double kMinLeft = 90, kMinRight = 215, kTop = 80, kBottom = 70;
+constexpr double kCharWidth = 7.6;  // at the plots' 12 px font, digits and capitals
+constexpr char kOverColour[] = "#cf222e";
 const char* const kRunColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c"};
 
 using svg::Decimals;
@@ -35,6 +40,21 @@ std::string Marker(int run, double x, double y, const char* colour) {
       return "<polygon points=\"" + Num(x) + "," + Num(y - 5) + " " + Num(x - 4.5) + "," +
              Num(y + 3.5) + " " + Num(x + 4.5) + "," + Num(y + 3.5) + "\" " + fill + "/>\n";
   }
+}
+
+// Width of `text` at the plots' font: UTF-8 continuation bytes take none.
+double TextWidth(const std::string& text) {
+  double chars = 0;
+  for (unsigned char c : text) chars += (c & 0xC0) == 0x80 ? 0 : 1;
+  return chars * kCharWidth;
+}
+
+// The envelope's label in the plot's units. In inches the limit A + L/K
+// (um, L in mm) becomes A/0.0254 + (1000/K) L in micro-inches, L in inches.
+std::string EnvelopeLabel(const Mpe& mpe, bool metric) {
+  if (metric) return "\u00b1MPE " + mpe.Text() + " \u00b5m";
+  return "\u00b1MPE " + Num(mpe.a_um / 0.0254, 1) + "+" + Num(1000 / mpe.k, 3) +
+         "\u00b7L \u00b5in (L in in)";
 }
 
 }  // namespace
@@ -90,19 +110,55 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e,
       y_hi = std::max(y_hi, y * deviation_factor);
     }
   }
-  const Scale sx = MakeScale(x_lo, x_hi, kLeft, kWidth - kRight, 8);
   const Scale sy = MakeScale(y_lo, y_hi, kHeight - kBottom, kTop, 6);
+  double widest_tick = 0;
+  for (double v = sy.lo; v <= sy.hi + sy.step / 2; v += sy.step)
+    widest_tick = std::max(widest_tick, TextWidth(Num(v, Decimals(sy.step))));
+  const double left = std::max(kMinLeft, widest_tick + 44);
+
+  // The legend's entries, to size the right margin.
+  bool any_over = false;
+  for (const PointVerdict& v : e.verdicts) any_over = any_over || !v.pass;
+  const std::string least_squares_label =
+      texts::FillText1(texts.least_squares, Num(e.scale_error_um_per_m, 2) + " \u00b5m/m");
+  const std::string envelope_label = e.mpe ? EnvelopeLabel(*e.mpe, m.metric_units) : "";
+  const std::string& over_label = texts.over_limit;
+  double widest_label = std::max({TextWidth(least_squares_label), TextWidth(envelope_label),
+                                  TextWidth(texts.uncertainty_bar), TextWidth(texts.mean),
+                                  TextWidth(texts::FillText1(texts.run, "3"))});
+  if (any_over) widest_label = std::max(widest_label, TextWidth(over_label));
+  // An invalid measurement is never shown as a pass, whatever its values give.
+  const std::string verdict = e.valid()
+                                  ? VerdictLine(m, e, texts)
+                                  : texts::FillText1(texts.invalid, e.invalid_reasons.front());
+  // The verdict, centred at 13 px, fits the picture too: one line too long
+  // for it is split before its last parenthesis, and the picture widens for
+  // what is still too long.
+  auto verdict_width = [](const std::string& line) { return TextWidth(line) * 13 / 12 + 40; };
+  double right = std::max(kMinRight, widest_label + 56);
+  std::vector<std::string> verdict_lines{verdict};
+  const std::size_t split = verdict.rfind(" (");
+  if (verdict_width(verdict) > left + kPlotWidth + right && split != std::string::npos && split > 0)
+    verdict_lines = {verdict.substr(0, split), verdict.substr(split + 1)};
+  for (const std::string& line : verdict_lines)
+    right = std::max(right, verdict_width(line) - left - kPlotWidth);
+  const double width = left + kPlotWidth + right;
+  const Scale sx = MakeScale(x_lo, x_hi, left, width - right, 8);
   auto px = [&](double nominal_mm) { return sx(nominal_mm * length_factor); };
   auto py = [&](double um) { return sy(um * deviation_factor); };
 
   const std::string title = texts::FillText1(texts.plot_title, m.axis) + " \u2014 " +
                             m.machine_model + " (" + m.machine_key + ") \u2014 " + m.date_time;
-  std::string svg = svg::Header(kWidth, kHeight, title);
-  svg +=
-      Text(kWidth / 2, 28, title, "text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\"");
-  const std::string verdict_colour = !e.mpe ? "#444444" : (e.pass ? "#1a7f37" : "#cf222e");
-  svg += Text(kWidth / 2, 52, VerdictLine(m, e, texts),
-              "text-anchor=\"middle\" font-size=\"13\" fill=\"" + verdict_colour + "\"");
+  std::string svg = svg::Header(std::ceil(width), kHeight, title);
+  svg += Text(width / 2, 28, title, "text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\"");
+  const std::string verdict_colour =
+      !e.valid() ? "#cf222e" : (!e.mpe ? "#444444" : (e.pass ? "#1a7f37" : "#cf222e"));
+  double verdict_y = verdict_lines.size() > 1 ? 46 : 52;
+  for (const std::string& line : verdict_lines) {
+    svg += Text(width / 2, verdict_y, line,
+                "text-anchor=\"middle\" font-size=\"13\" fill=\"" + verdict_colour + "\"");
+    verdict_y += 16;
+  }
 
   // Grid, ticks and axis titles.
   svg += "<g stroke=\"#dddddd\" stroke-width=\"1\">\n";
@@ -110,17 +166,17 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e,
     svg += "<line x1=\"" + Num(sx(v)) + "\" y1=\"" + Num(kTop) + "\" x2=\"" + Num(sx(v)) +
            "\" y2=\"" + Num(kHeight - kBottom) + "\"/>\n";
   for (double v = sy.lo; v <= sy.hi + sy.step / 2; v += sy.step)
-    svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(sy(v)) + "\" x2=\"" +
-           Num(kWidth - kRight) + "\" y2=\"" + Num(sy(v)) + "\"/>\n";
+    svg += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(sy(v)) + "\" x2=\"" + Num(width - right) +
+           "\" y2=\"" + Num(sy(v)) + "\"/>\n";
   svg += "</g>\n";
-  svg += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" +
-         Num(kWidth - kRight - kLeft) + "\" height=\"" + Num(kHeight - kBottom - kTop) +
+  svg += "<rect x=\"" + Num(left) + "\" y=\"" + Num(kTop) + "\" width=\"" +
+         Num(width - right - left) + "\" height=\"" + Num(kHeight - kBottom - kTop) +
          "\" fill=\"none\" stroke=\"#333333\"/>\n";
   for (double v = sx.lo; v <= sx.hi + sx.step / 2; v += sx.step)
     svg += Text(sx(v), kHeight - kBottom + 18, Num(v, Decimals(sx.step)), "text-anchor=\"middle\"");
   for (double v = sy.lo; v <= sy.hi + sy.step / 2; v += sy.step)
-    svg += Text(kLeft - 8, sy(v) + 4, Num(v, Decimals(sy.step)), "text-anchor=\"end\"");
-  svg += Text((kLeft + kWidth - kRight) / 2, kHeight - 22,
+    svg += Text(left - 8, sy(v) + 4, Num(v, Decimals(sy.step)), "text-anchor=\"end\"");
+  svg += Text((left + width - right) / 2, kHeight - 22,
               texts::FillText1(texts.nominal_axis, length_unit),
               "text-anchor=\"middle\" font-size=\"13\"");
   const double mid_y = (kTop + kHeight - kBottom) / 2;
@@ -128,8 +184,8 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e,
       24, mid_y, texts::FillText1(texts.deviation_axis, deviation_unit),
       "text-anchor=\"middle\" font-size=\"13\" transform=\"rotate(-90 24 " + Num(mid_y) + ")\"");
   if (sy.lo < 0 && sy.hi > 0)
-    svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(sy(0)) + "\" x2=\"" +
-           Num(kWidth - kRight) + "\" y2=\"" + Num(sy(0)) + "\" stroke=\"#888888\"/>\n";
+    svg += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(sy(0)) + "\" x2=\"" + Num(width - right) +
+           "\" y2=\"" + Num(sy(0)) + "\" stroke=\"#888888\"/>\n";
 
   // The MPE envelope, the least-squares line, the mean, the runs.
   if (e.mpe && !m.points.empty()) {
@@ -167,10 +223,23 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e,
     for (const LinearityPoint& p : m.points)
       if (static_cast<std::size_t>(r) < p.deviations_um.size())
         svg += Marker(r, px(p.nominal_mm), py(p.deviations_um[r]), kRunColours[r % 3]);
+  // A point over its limit: a ring around its worst single value, the one
+  // the verdict judged.
+  auto ring = [&](double x, double y) {
+    return "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"8\" fill=\"none\" stroke=\"" +
+           kOverColour + "\" stroke-width=\"2.5\"/>\n";
+  };
+  for (std::size_t i = 0; i < m.points.size() && i < e.verdicts.size(); ++i) {
+    const LinearityPoint& p = m.points[i];
+    const auto run = static_cast<std::size_t>(std::max(e.verdicts[i].worst_run, 1) - 1);
+    if (!e.verdicts[i].pass && run < p.deviations_um.size())
+      svg +=
+          "<g class=\"over-limit\">" + ring(px(p.nominal_mm), py(p.deviations_um[run])) + "</g>\n";
+  }
 
   // Legend.
   double ly = kTop + 10;
-  const double lx = kWidth - kRight + 20;
+  const double lx = width - right + 20;
   for (int r = 0; r < m.run_count; ++r, ly += 22) {
     svg += Marker(r, lx + 10, ly, kRunColours[r % 3]);
     svg += Text(lx + 26, ly + 4, texts::FillText1(texts.run, std::to_string(r + 1)));
@@ -182,12 +251,15 @@ std::string DeviationPlotSvg(const LinearityRecord& m, const Evaluation& e,
     ly += 22;
   };
   legend_line("stroke=\"#222222\" stroke-width=\"2\"", texts.mean);
-  legend_line("stroke=\"#555555\" stroke-width=\"1\"", "\u00b1U (k=2) of a value");
+  legend_line("stroke=\"#555555\" stroke-width=\"1\"", texts.uncertainty_bar);
   legend_line("stroke=\"#6e40c9\" stroke-width=\"1.5\" stroke-dasharray=\"3 3\"",
-              texts::FillText1(texts.least_squares, Num(e.scale_error_um_per_m, 2) + " \u00b5m/m"));
+              least_squares_label);
   if (e.mpe)
-    legend_line("stroke=\"#cf222e\" stroke-width=\"1.5\" stroke-dasharray=\"8 4\"",
-                "\u00b1MPE " + e.mpe->Text() + " \u00b5m");
+    legend_line("stroke=\"#cf222e\" stroke-width=\"1.5\" stroke-dasharray=\"8 4\"", envelope_label);
+  if (any_over) {
+    svg += ring(lx + 10, ly);
+    svg += Text(lx + 26, ly + 4, over_label);
+  }
   svg += "</svg>\n";
   return svg;
 }

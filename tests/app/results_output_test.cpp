@@ -42,6 +42,13 @@ class ResultsOutputTest : public ::testing::Test {
   std::string folder_;
 };
 
+// A platform with an empty registry: the report page looks there for its
+// string tables' install folder.
+struct PlatformWithRegistry : platform::FakePlatform {
+  PlatformWithRegistry() { installed_registry = &registry; }
+  platform::HiveRegistry registry{""};
+};
+
 quillon::LinearityRecord SmallMeasurement() {
   quillon::LinearityRecord m;
   m.machine_key = "demo";
@@ -111,7 +118,7 @@ TEST_F(ResultsOutputTest, ResultsFilesThatCannotBeWrittenAreSaidAndTheHistorySti
   int recorded = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::FakePlatform platform;
+    PlatformWithRegistry platform;
     platform.file_write_error = c.write_error;
     ResultsSettings settings;
     settings.folder = c.folder;
@@ -134,7 +141,7 @@ TEST_F(ResultsOutputTest, ResultsFilesThatCannotBeWrittenAreSaidAndTheHistorySti
 TEST_F(ResultsOutputTest, AHistoryThatCannotBeReachedIsSaidInOneLineAndTheFilesStay) {
   // The history lies below a regular file, where no folder can be made:
   // the measurement's results file waits in the folder, marked pending.
-  platform::FakePlatform platform;
+  PlatformWithRegistry platform;
   ResultsSettings settings;
   settings.folder = folder_ + "/results";
   settings.history = PlainFile() + "/history.db";
@@ -151,7 +158,7 @@ TEST_F(ResultsOutputTest, AHistoryThatCannotBeReachedIsSaidInOneLineAndTheFilesS
   int files = 0;
   for (const auto& entry : fs::directory_iterator(settings.folder))
     files += entry.is_regular_file();
-  EXPECT_EQ(files, 3);  // the JSON file, the CSV file and the plot
+  EXPECT_EQ(files, 4);  // the JSON file, the CSV file, the plot and the report page
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ said "FAIL: worst point"
 json=$(ls out/results/*.json | head -1)
 expect 0 build/bin/quillon results "$json" --mpe 1.8+L/400 --svg x.svg --csv x.csv
 [ -s x.svg ] && [ -s x.csv ] || { echo "FAILED: no x.svg, x.csv"; failures=$((failures + 1)); }
+ls out/results/*.html >/dev/null 2>&1 || { echo "FAILED: no report page"; failures=$((failures + 1)); }
+expect 0 build/bin/quillon report "$json" --output report.html --language 1031
+[ -s report.html ] || { echo "FAILED: no report.html"; failures=$((failures + 1)); }
 
 # Configuration, on a fresh machine
 expect 0 build/bin/quillon config list

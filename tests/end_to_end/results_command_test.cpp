@@ -7,9 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 
+#include "app/report_command.h"
+#include "platform/console/terminal_channel.h"
+#include "platform/system_platform.h"
 #include "results/results_csv.h"
 #include "results/results_json.h"
 
@@ -99,6 +103,43 @@ TEST(ResultsCommandTest, RefusesDamagedFilesAndBadUsage) {
     EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
     EXPECT_TRUE(run.written.empty());
   }
+}
+
+TEST(ReportCommandTest, WritesThePageBesideTheFileInTheLanguageAsked) {
+  const std::string path =
+      ::testing::TempDir() + "quillon_" + std::to_string(::getpid()) + "_report.json";
+  quillon::LinearityRecord m = SmallMeasurement();
+  m.header_entry_b = "Kunde <A&B>";
+  std::ofstream(path, std::ios::binary)
+      << results::ResultsJson(m, results::Evaluate(m, std::nullopt));
+  platform::TerminalChannel channel(std::cin, std::cout);
+  platform::SystemOptions options;
+  options.app_folder = QUILLON_BIN_DIR;  // the string tables
+  options.dialogs = platform::DialogStyle::kConsole;
+  const auto system = platform::MakeSystemPlatform(channel, options);
+  std::map<std::string, std::string> written;
+  const FileWriter write = [&](const std::string& p, const std::string& content, std::string&) {
+    written[p] = content;
+    return true;
+  };
+  std::ostringstream out, err;
+  EXPECT_EQ(RunReportCommand({path, "--language", "1031"}, *system, write, out, err), 0)
+      << err.str();
+  const std::string html = path.substr(0, path.size() - 5) + ".html";
+  ASSERT_EQ(written.count(html), 1u) << out.str();
+  EXPECT_NE(written[html].find("Kalibrierbericht"), std::string::npos);
+  EXPECT_NE(written[html].find("Kunde &lt;A&amp;B&gt;"), std::string::npos);
+  EXPECT_NE(written[html].find("<td>50,8000</td>"), std::string::npos);
+
+  written.clear();
+  EXPECT_EQ(
+      RunReportCommand({path, "-o", "r.html", "--language", "1033"}, *system, write, out, err), 0)
+      << err.str();
+  EXPECT_NE(written["r.html"].find("Calibration report"), std::string::npos);
+  EXPECT_EQ(RunReportCommand({}, *system, write, out, err), 2);
+  EXPECT_NE(err.str().find("usage: quillon report"), std::string::npos);
+  EXPECT_EQ(RunReportCommand({"/nonexistent/r.json"}, *system, write, out, err), 1);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

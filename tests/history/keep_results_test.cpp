@@ -17,6 +17,7 @@
 #include "history/recording.h"
 #include "history_fixture.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/hive/hive_registry.h"
 #include "results/results_json.h"
 
 namespace history::testing {
@@ -29,6 +30,8 @@ using ::testing::Not;
 class KeepResultsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // An empty registry: the report page looks there for its string tables.
+    platform_.installed_registry = &registry_;
     folder_ = ::testing::TempDir() + "quillon_keep_" + std::to_string(getpid()) + "/";
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
@@ -51,6 +54,7 @@ class KeepResultsTest : public ::testing::Test {
   std::size_t Recorded() { return OpenStore(folder_ + "history.db")->List({}).size(); }
 
   platform::FakePlatform platform_;
+  platform::HiveRegistry registry_{""};
   app::ResultsSettings settings_;
   std::string folder_;
 };

@@ -123,5 +123,51 @@ TEST(TrendTest, ThePlotRendersToAPicture) {
   std::filesystem::remove(base + ".png");
 }
 
+// The labels of one row of the plot's time axis (texts at height `y`), as
+// centre and text.
+std::vector<std::pair<double, std::string>> LabelsAt(const std::string& svg, const std::string& y) {
+  std::vector<std::pair<double, std::string>> out;
+  const std::string mark = "\" y=\"" + y + "\" text-anchor=\"middle\"";
+  for (std::size_t at = svg.find(mark); at != std::string::npos; at = svg.find(mark, at + 1)) {
+    const std::size_t x = svg.rfind("<text x=\"", at) + 9;
+    const std::size_t open = svg.find('>', at) + 1;
+    out.emplace_back(std::stod(svg.substr(x, at - x)),
+                     svg.substr(open, svg.find('<', open) - open));
+  }
+  return out;
+}
+
+TEST(TrendTest, TimeLabelsNeverOverlap) {
+  const std::vector<std::vector<Summary>> cases = {
+      // Three the same morning, two a minute apart.
+      {At(1, "2026-03-02T09:00:00", 1.1, 2.0), At(2, "2026-03-02T09:01:00", 1.2, 2.1),
+       At(3, "2026-03-02T11:40:00", 1.3, 2.0)},
+      // Two at the same moment.
+      {At(1, "2026-03-02T09:00:00", 1.1, 2.0), At(2, "2026-03-02T09:00:00", 1.2, 2.1)},
+      // Over midnight.
+      {At(1, "2026-03-02T22:00:00", 1.1, 2.0), At(2, "2026-03-03T07:30:00", 1.2, 2.1)},
+      // Months apart.
+      {At(1, "2025-01-10T09:00:00", 1.1, 2.0), At(2, "2026-04-01T10:00:00", 1.2, 2.1)},
+  };
+  for (const auto& summaries : cases) {
+    const std::string svg = TrendPlotSvg("cmm-7", "X", ComputeTrend(summaries));
+    for (const char* row : {"588.00", "603.00"}) {
+      const auto labels = LabelsAt(svg, row);
+      for (std::size_t i = 1; i < labels.size(); ++i) {
+        // 7.6 px a character at the plot's 12 px font, and a gap.
+        const double need = (labels[i - 1].second.size() + labels[i].second.size()) / 2.0 * 7.6 + 6;
+        EXPECT_GE(labels[i].first - labels[i - 1].first, need)
+            << summaries.front().date_time << ": \"" << labels[i - 1].second << "\" and \""
+            << labels[i].second << "\"";
+      }
+    }
+    EXPECT_GE(LabelsAt(svg, "588.00").size(), 2u) << summaries.front().date_time;
+    // Within a day the date is still written, once.
+    if (summaries.front().date_time.substr(0, 7) == summaries.back().date_time.substr(0, 7)) {
+      EXPECT_THAT(svg, ::testing::HasSubstr(">" + summaries.front().date_time.substr(0, 10) + "<"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace history

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
+#include "png_ink.h"
 #include "results/results_csv.h"
 #include "results/results_json.h"
 #include "results/svg_plot.h"
@@ -106,10 +106,29 @@ TEST(ResultsFilesTest, JsonAndCsvReadBackToTheSameNumbers) {
     for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
     ASSERT_EQ(fields.size(), 6u) << line;
     EXPECT_EQ(std::stoi(fields[0]), p.number);
-    EXPECT_EQ(std::strtod(fields[2].c_str(), nullptr), p.nominal_mm);
-    EXPECT_EQ(std::strtod(fields[3].c_str(), nullptr), p.deviations_um[0]);
-    EXPECT_EQ(std::strtod(fields[5].c_str(), nullptr), p.mean_um);
+    // Distances to 0.0001 mm; deviations one digit finer than the report's 0.1 um.
+    EXPECT_NEAR(std::strtod(fields[2].c_str(), nullptr), p.nominal_mm, 0.00005);
+    EXPECT_EQ(fields[2].size() - fields[2].find('.'), 5u) << fields[2];
+    EXPECT_NEAR(std::strtod(fields[3].c_str(), nullptr), p.deviations_um[0], 0.005);
+    EXPECT_EQ(fields[3].size() - fields[3].find('.'), 3u) << fields[3];
+    EXPECT_NEAR(std::strtod(fields[5].c_str(), nullptr), p.mean_um, 0.005);
   }
+}
+
+TEST(ResultsFilesTest, ACsvForAGermanSpreadsheetHasSemicolonsAndDecimalCommas) {
+  LinearityRecord m = TwoRuns();
+  m.points.resize(2);
+  m.points[1].nominal_mm = 50.80004;
+  m.points[1].deviations_um = {1.23456, -0.005};
+  m.points[1].mean_um = 0.61478;
+  EXPECT_EQ(ResultsCsv(m, ','),
+            "point;face;nominal_mm;run_1_um;run_2_um;mean_um\r\n"
+            "1;0;0,0333;0,00;-0,14;-0,07\r\n"
+            "2;2;50,8000;1,23;-0,01;0,61\r\n");
+  // A report in inches shows whole micro-inches (0.0254 um): one digit more.
+  m.metric_units = false;
+  EXPECT_EQ(ResultsCsv(m).substr(ResultsCsv(m).rfind("2,2,")),
+            "2,2,50.8000,1.235,-0.005,0.615\r\n");
 }
 
 TEST(ResultsFilesTest, ADamagedOrForeignFileIsRefusedWithAMessage) {
@@ -128,7 +147,7 @@ TEST(ResultsFilesTest, ADamagedOrForeignFileIsRefusedWithAMessage) {
       {good.substr(0, good.size() / 2), "not a JSON results file"},
       {"[1,2]", "not a JSON results file"},
       {"{\"format\":\"other\"}", "not a Quillon linearity results file"},
-      {replaced("\"version\": 2", "\"version\": 3"), "version 3 is not supported"},
+      {replaced("\"version\": 3", "\"version\": 4"), "version 4 is not supported"},
       {replaced("\"decision_rule\": \"simple\"", "\"decision_rule\": \"lenient\""),
        "decision rule must be simple or guarded"},
       {replaced("\"axis\": \"X\"", "\"axis\": \"W\""), "axis must be X, Y or Z"},
@@ -193,65 +212,6 @@ TEST(ResultsFilesTest, AVersionOneFileStillReads) {
   EXPECT_EQ(e.worst_run, 1);
 }
 
-// Counts the pixels of an 8-bit RGB or RGBA PNG that are not white.
-int NonWhitePixels(const std::string& png) {
-  if (png.size() < 33 || png.compare(1, 3, "PNG") != 0) return -1;
-  auto u32 = [&](std::size_t at) {
-    return (static_cast<unsigned>(static_cast<unsigned char>(png[at])) << 24) |
-           (static_cast<unsigned>(static_cast<unsigned char>(png[at + 1])) << 16) |
-           (static_cast<unsigned>(static_cast<unsigned char>(png[at + 2])) << 8) |
-           static_cast<unsigned>(static_cast<unsigned char>(png[at + 3]));
-  };
-  const unsigned width = u32(16), height = u32(20);
-  const int depth = png[24], colour = png[25];
-  if (depth != 8 || (colour != 2 && colour != 6)) return -1;
-  const unsigned channels = colour == 6 ? 4 : 3;
-  std::string idat;
-  for (std::size_t at = 8; at + 8 <= png.size();) {
-    const unsigned length = u32(at);
-    if (png.compare(at + 4, 4, "IDAT") == 0) idat += png.substr(at + 8, length);
-    at += 12 + length;
-  }
-  const std::size_t stride = width * channels;
-  std::vector<unsigned char> raw(height * (stride + 1));
-  uLongf size = static_cast<uLongf>(raw.size());
-  if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) !=
-      Z_OK)
-    return -1;
-  std::vector<unsigned char> previous(stride, 0), row(stride);
-  int count = 0;
-  for (unsigned y = 0; y < height; ++y) {
-    const unsigned char* line = &raw[y * (stride + 1)];
-    for (std::size_t i = 0; i < stride; ++i) {
-      const int a = i >= channels ? row[i - channels] : 0, b = previous[i],
-                c = i >= channels ? previous[i - channels] : 0;
-      int predictor = 0;
-      switch (line[0]) {
-        case 1:
-          predictor = a;
-          break;
-        case 2:
-          predictor = b;
-          break;
-        case 3:
-          predictor = (a + b) / 2;
-          break;
-        case 4: {
-          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-          predictor = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
-          break;
-        }
-      }
-      row[i] = static_cast<unsigned char>(line[1 + i] + predictor);
-    }
-    for (std::size_t x = 0; x < width; ++x)
-      if (row[x * channels] < 250 || row[x * channels + 1] < 250 || row[x * channels + 2] < 250)
-        ++count;
-    previous = row;
-  }
-  return count;
-}
-
 TEST(ResultsFilesTest, ThreeFilesUnderFreshNamesAndAPlotThatRenders) {
   platform::FakePlatform platform;
   const std::string folder = TempFolder("results");
@@ -259,10 +219,10 @@ TEST(ResultsFilesTest, ThreeFilesUnderFreshNamesAndAPlotThatRenders) {
   std::string error;
   const Evaluation e = Evaluate(m, ParseMpe("2.5+L/300", error));
   WrittenFiles first, second;
-  ASSERT_TRUE(WriteResultsFiles(platform, folder, m, e, first, error)) << error;
+  ASSERT_TRUE(WriteResultsFiles(platform, folder, m, e, {}, first, error)) << error;
   EXPECT_EQ(std::filesystem::path(first.json).filename(),
             "2026-12-13_14-05-09_X_B-1206__QVX____co.json");
-  ASSERT_TRUE(WriteResultsFiles(platform, folder, m, e, second, error)) << error;
+  ASSERT_TRUE(WriteResultsFiles(platform, folder, m, e, {}, second, error)) << error;
   EXPECT_NE(second.json, first.json);
   EXPECT_NE(second.svg.find("-2.svg"), std::string::npos) << second.svg;
   EXPECT_EQ(ReadText(first.csv), ResultsCsv(m));
@@ -281,7 +241,7 @@ TEST(ResultsFilesTest, ThreeFilesUnderFreshNamesAndAPlotThatRenders) {
   const std::string blocked = folder + "/file";
   std::ofstream(blocked) << "x";
   WrittenFiles none;
-  EXPECT_FALSE(WriteResultsFiles(platform, blocked + "/sub", m, e, none, error));
+  EXPECT_FALSE(WriteResultsFiles(platform, blocked + "/sub", m, e, {}, none, error));
   EXPECT_NE(error.find("cannot be made"), std::string::npos) << error;
   std::filesystem::remove_all(folder);
 }
@@ -308,7 +268,7 @@ TEST(ResultsFilesTest, WritersInTheSameSecondNeverShareOrOverwriteFiles) {
         WrittenFiles files;
         std::string why;
         EXPECT_TRUE(WriteResultsFiles(platform, folder, measurements[i],
-                                      Evaluate(measurements[i], mpe), files, why))
+                                      Evaluate(measurements[i], mpe), {}, files, why))
             << why;
       });
     for (auto& w : writers) w.join();
@@ -330,6 +290,45 @@ TEST(ResultsFilesTest, WritersInTheSameSecondNeverShareOrOverwriteFiles) {
         << stem;
   }
   EXPECT_EQ(stems, kWriters * kRounds);
+  std::filesystem::remove_all(folder);
+}
+
+// A link planted at the report page's name after the names were checked:
+// the page is claimed like the other files, so the link is never followed,
+// the files already claimed under that stem are taken back, and all four
+// land under the next stem.
+TEST(ResultsFilesTest, TheReportPageIsClaimedLikeTheOtherFiles) {
+  struct Racing : platform::FakePlatform {
+    std::string link, target;
+    platform::NewFile CreateNewFile(const std::string& path, const std::string& content,
+                                    std::string& error) override {
+      if (!link.empty()) {
+        std::filesystem::create_symlink(target, link);
+        link.clear();
+      }
+      return FakePlatform::CreateNewFile(path, content, error);
+    }
+  } platform;
+  const std::string folder = TempFolder("report_link");
+  std::filesystem::create_directories(folder);
+  const LinearityRecord m = TwoRuns();
+  const std::string base = folder + "/" + ResultsBaseName(m);
+  platform.target = folder + "/elsewhere.txt";
+  std::ofstream(platform.target) << "kept";
+  platform.link = base + ".html";
+  std::string error;
+  const Evaluation e = Evaluate(m, ParseMpe("2.5+L/300", error));
+  ResultsFileOptions options;
+  options.report = ReportLanguage();
+  options.report->text = [](std::int32_t id) { return "text " + std::to_string(id); };
+  WrittenFiles written;
+  ASSERT_TRUE(WriteResultsFiles(platform, folder, m, e, options, written, error)) << error;
+  EXPECT_EQ(ReadText(platform.target), "kept");
+  for (const std::string* path : {&written.json, &written.csv, &written.svg, &written.html})
+    EXPECT_EQ(path->rfind(base + "-2.", 0), 0u) << *path;
+  EXPECT_EQ(ReadText(written.html), ReportHtml(m, e, *options.report));
+  for (const char* extension : {".json", ".csv", ".svg"})
+    EXPECT_FALSE(std::filesystem::exists(base + extension)) << extension;
   std::filesystem::remove_all(folder);
 }
 
