@@ -55,7 +55,9 @@ constexpr std::pair<std::int32_t, std::string R::*> kResultTexts[] = {
     {164438, &R::deviation_axis}, {164439, &R::run},
     {164440, &R::mean},           {164441, &R::least_squares},
     {164442, &R::over_limit},     {164443, &R::uncertainty_bar},
-    {164444, &R::invalid},
+    {164444, &R::invalid},        {164445, &R::simple_rule},
+    {164446, &R::guarded_rule},   {164447, &R::every_value},
+    {164448, &R::means_verdict},
 };
 
 }  // namespace

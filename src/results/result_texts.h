@@ -15,6 +15,12 @@ struct ResultTexts {
   // ?1? point number, ?2? face, ?3? share of the MPE, ?4? the MPE, ?5? the run.
   std::string worst_point = "worst point ?1? (face ?2?, run ?5?) at ?3? of the MPE ?4?";
   std::string infinite_share = "an infinite share";
+  // The verdict line's closing words: the decision rule applied, then (with
+  // more than one run) ?1? the means' verdict at ?2? their worst share.
+  std::string simple_rule = "simple acceptance";
+  std::string guarded_rule = "guarded acceptance: within the MPE less U";
+  std::string every_value = "every value judged";
+  std::string means_verdict = "the means ?1? at ?2?";
   std::string plot_title = "?1? axis linearity";        // ?1? the axis
   std::string nominal_axis = "Nominal distance (?1?)";  // ?1? the unit
   std::string deviation_axis = "Deviation (?1?)";

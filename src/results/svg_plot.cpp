@@ -71,12 +71,11 @@ std::string VerdictLine(const LinearityRecord& m, const Evaluation& e, const Res
                                    std::to_string(worst.face), share(e.worst_share), e.mpe->Text(),
                                    std::to_string(e.worst_run));
   }
-  line += std::string(" (") + DecisionRuleName(e.rule) + " acceptance";
-  if (e.rule == DecisionRule::kGuarded) line += ": within the MPE less U";
-  line += ", every value judged";
+  line += " (" + (e.rule == DecisionRule::kGuarded ? texts.guarded_rule : texts.simple_rule) +
+          ", " + texts.every_value;
   if (m.run_count > 1 && e.worst_mean_point >= 0)
-    line += "; the means " + (e.mean_pass ? texts.pass : texts.fail) + " at " +
-            share(e.worst_mean_share);
+    line += "; " + texts::FillText(texts.means_verdict, e.mean_pass ? texts.pass : texts.fail,
+                                   share(e.worst_mean_share), "", "", "");
   return line + ")";
 }
 

@@ -130,6 +130,11 @@ TEST(MeasurementResultsTest, InGermanTheResultsLineAndThePlotAreGerman) {
   const std::string said = run.console.str();
   EXPECT_NE(said.find("quillon: X-Achse NICHT BESTANDEN: schlechtester Punkt"), std::string::npos)
       << said;
+  // The decision rule and the means' verdict too: no English in the line.
+  EXPECT_NE(said.find("(einfache Akzeptanz, jeder Wert beurteilt; die Mittelwerte NICHT BESTANDEN"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("acceptance"), std::string::npos) << said;
   const std::string plot = run.File(".svg");
   for (const char* word : {"Nennabstand (mm)", "Lauf 1", "Mittelwert", "Ausgleichsgerade"})
     EXPECT_NE(plot.find(word), std::string::npos) << word;

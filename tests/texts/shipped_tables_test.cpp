@@ -37,10 +37,10 @@ std::vector<std::int32_t> UsedIds() {
   add(164125, 164144);
   add(164146, 164156);
   add(164160, 164164);
-  add(164300, 164340);  // the calibration report page
+  add(164300, 164351);  // the calibration report page
   add(164400, 164408);
   add(164410, 164424);
-  add(164430, 164442);
+  add(164430, 164448);
   return ids;
 }
 
@@ -60,6 +60,9 @@ const std::map<std::int32_t, std::vector<std::string>>& Markers() {
     m[164401] = m[164402] = m[164433] = {"?1?", "?2?", "?3?", "?4?"};
     for (std::int32_t id : {164420, 164436, 164437, 164438, 164439, 164441}) m[id] = {"?1?"};
     m[164435] = {"?1?", "?2?", "?3?"};
+    m[164345] = m[164444] = {"?1?"};
+    m[164350] = {"?1?", "?2?", "?3?"};
+    m[164448] = {"?1?", "?2?"};
     m[164055] = {"?1?", "?2?", "?3?"};
     return m;
   }();
@@ -150,9 +153,13 @@ INSTANTIATE_TEST_SUITE_P(Languages, ShippedTablesTest, ::testing::Values(1033, 1
                          [](const auto& info) { return info.param == 1033 ? "ENU" : "DEU"; });
 
 TEST(ShippedTablesTest, EnglishIsPlainAscii) {
+  // Texts that go only into the UTF-8 results files (the plot and the
+  // report page) may use the signs "±" and "×"; no console shows them.
+  const std::set<std::int32_t> utf8_only = {164345, 164443};
   Shipped shipped(1033);
   StringTable& table = shipped.table;
   for (std::int32_t id : UsedIds()) {
+    if (utf8_only.count(id)) continue;
     for (unsigned char c : table.LoadText(id)) EXPECT_LT(c, 0x80) << id;
   }
 }
