@@ -303,7 +303,12 @@ TEST(ResultsFilesTest, TheReportPageIsClaimedLikeTheOtherFiles) {
     platform::NewFile CreateNewFile(const std::string& path, const std::string& content,
                                     std::string& error) override {
       if (!link.empty()) {
-        std::filesystem::create_symlink(target, link);
+        std::error_code ec;
+        std::filesystem::create_symlink(target, link, ec);
+        if (ec) {  // no symbolic links here (Wine): a plain file races in instead
+          std::ofstream(link) << "kept";
+          target = link;
+        }
         link.clear();
       }
       return FakePlatform::CreateNewFile(path, content, error);
