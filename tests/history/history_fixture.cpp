@@ -96,7 +96,8 @@ void HistoryTest::SetUp() {
 std::string HistoryTest::AnotherLocation(const std::string& name) const {
   if (GetParam() == Backend::kPostgres) {
     std::string why;
-    return TestPostgres::Get(why)->NewDatabase();  // SetUp found it running
+    TestPostgres* server = TestPostgres::Get(why);  // SetUp found it running
+    return server ? server->NewDatabase() : "";
   }
   return folder_ + "/" + name + ".db";
 }
