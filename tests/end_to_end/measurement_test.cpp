@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -92,10 +93,14 @@ TEST(MeasurementTest, ABarNotMovedBetweenPositionsMakesTheMeasurementInvalid) {
       EXPECT_THAT(reason, ::testing::StartsWith("run " + std::to_string(run) +
                                                 ", pass 2: the bar was not moved as asked: "
                                                 "its start face 0 stands at "));
-      // 18 faces of 25.4 or 25 mm, either way along the axis.
-      EXPECT_THAT(reason,
-                  ::testing::ContainsRegex("not where the last face of pass 1 stood "
-                                           "\\(-?45[07]\\.[0-9]+ mm, within 12\\.[57]00 mm\\)"));
+      // 18 faces of 25.4 or 25 mm away, either way along the axis.
+      const double pitch = c.lie->moore ? 25.4 : 25;
+      const std::string stood = "not where the last face of pass 1 stood (";
+      const auto at = reason.find(stood);
+      ASSERT_NE(at, std::string::npos) << reason;
+      EXPECT_NEAR(std::fabs(std::stod(reason.substr(at + stood.size()))), 18 * pitch, 0.01);
+      EXPECT_THAT(reason, ::testing::EndsWith(c.lie->moore ? " mm, within 12.700 mm)"
+                                                           : " mm, within 12.500 mm)"));
     }
   }
 }
