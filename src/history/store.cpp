@@ -312,7 +312,10 @@ std::optional<Stored> Store::Show(std::int64_t id) {
   std::string why;
   const auto mpe = s.summary.mpe.empty() ? std::nullopt : results::ParseMpe(s.summary.mpe, why);
   results::EvaluationOptions options;
-  if (const auto file = results::ParseResultsJson(s.results_json, why)) options = file->Options();
+  if (const auto file = results::ParseResultsJson(s.results_json, why)) {
+    options = file->Options();
+    m.bar_positions = file->measurement.bar_positions;  // kept in the file only
+  }
   options.mpe = mpe;
   e = results::Evaluate(m, options);
   e.range_um = s.summary.range_um;

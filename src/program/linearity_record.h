@@ -17,6 +17,20 @@ struct PassEntry {
   std::int32_t Span = 0;
 };
 
+// Where the operator put a pass's start face after moving the bar: the
+// coordinate along the measured axis of the start face touched before the
+// bar is aligned again, in the frame of the pass before, and where it
+// should stand in the same frame. A bar moved on as asked has its new start
+// face where the last face of the pass before was; a bar moved back for a
+// later run has it where it stood in the first run's first pass.
+struct BarPosition {
+  std::int32_t run = 1;   // 1-based
+  std::int32_t pass = 2;  // 1-based; pass 1 only in later runs
+  std::int32_t start_face = 0;
+  double expected_mm = 0;
+  double found_mm = 0;  // the start face touched
+};
+
 struct LinearityPoint {
   std::int32_t number = 0;            // 1, 2, ... in the order measured
   std::int32_t face = 0;              // the bar face touched
@@ -48,6 +62,9 @@ struct LinearityRecord {
   std::int32_t run_count = 1;
   std::vector<PassEntry> passes;
   std::vector<LinearityPoint> points;
+  // One entry per continuation pass of every run, in the order measured;
+  // empty in the results files of older Quillons.
+  std::vector<BarPosition> bar_positions;
 };
 
 }  // namespace quillon

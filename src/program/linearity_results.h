@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "program/linearity_record.h"
 
@@ -28,6 +29,9 @@ struct LinearityResults {
   // The passes of the first run, replayed by the later runs: entries 1 to
   // kPassTableSize; the first entry with Span 0 ends the list.
   std::array<PassEntry, kPassTableSize + 1> PassTable{};
+  // Where each continuation pass of each run found its start face, for the
+  // check that the bar was moved as asked. Emptied when the runs start.
+  std::vector<BarPosition> BarPositions;
 
   // What the results need to be read on their own.
   std::string MeasureAxis;  // "X", "Y" or "Z"

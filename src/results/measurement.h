@@ -6,6 +6,7 @@
 
 namespace results {
 
+using quillon::BarPosition;
 using quillon::LinearityPoint;
 using quillon::LinearityRecord;
 using quillon::PassEntry;

@@ -21,8 +21,15 @@ double DerivedPlausibilityLimitUm(double step_pitch_mm, double axis_length_mm);
 // derived one.
 double PlausibilityLimitUm(const LinearityRecord& m, std::optional<double> limit_um);
 
+// How far a pass's start face may stand from where the last face of the pass
+// before stood, when the operator has moved the bar by hand: half a step
+// pitch. Nearer than that, no other face of the bar can be meant; a bar left
+// where it was, or moved a whole face too far or too short, is farther.
+double BarPositionToleranceMm(const LinearityRecord& m);
+
 // Why run `run` (1-based) of `m` cannot be a measurement of the bar, one
-// reason per implausible point; empty when it can.
+// reason per implausible point and per bar position that does not continue
+// the pass before; empty when it can.
 std::vector<std::string> CheckRun(const LinearityRecord& m, int run, double limit_um);
 
 // The reasons of every run.

@@ -180,6 +180,30 @@ static void ReadEvaluationOptions(const json& evaluation, ReadResults& out, Read
   }
 }
 
+// Where each continuation pass found its start face; a position that is not
+// a number (written as null) stays out of reach of every tolerance.
+static void ReadBarPositions(const json& doc, LinearityRecord& m, Reader& r) {
+  const json* positions = r.Array(doc, "bar_positions", kMostPasses * 3);
+  if (!positions) return;
+  for (const json& b : *positions) {
+    if (!b.is_object()) r.Fail("a bar position is not an object");
+    if (!r.ok()) return;
+    BarPosition p;
+    p.run = r.Integer(b, "run", 1, 3);
+    p.pass = r.Integer(b, "pass", 1, static_cast<std::int32_t>(kMostPasses));
+    p.start_face = r.Integer(b, "start_face", 0, 50);
+    for (auto [name, value] :
+         {std::pair{"expected_mm", &p.expected_mm}, {"found_mm", &p.found_mm}}) {
+      const auto it = b.find(name);
+      if (it != b.end() && it->is_null())
+        *value = NAN;
+      else
+        *value = r.Number(b, name);
+    }
+    m.bar_positions.push_back(p);
+  }
+}
+
 std::string ResultsJson(const LinearityRecord& m, const Evaluation& e) {
   json acceptance = json(nullptr);
   if (e.mpe) {
@@ -189,6 +213,13 @@ std::string ResultsJson(const LinearityRecord& m, const Evaluation& e) {
   json passes = json::array();
   for (const PassEntry& p : m.passes)
     passes.push_back({{"start_face", p.StartFace}, {"span", p.Span}});
+  json bar_positions = json::array();
+  for (const BarPosition& b : m.bar_positions)
+    bar_positions.push_back({{"run", b.run},
+                             {"pass", b.pass},
+                             {"start_face", b.start_face},
+                             {"expected_mm", Finite(b.expected_mm)},
+                             {"found_mm", Finite(b.found_mm)}});
   json points = json::array();
   for (const LinearityPoint& p : m.points)
     points.push_back({{"number", p.number},
@@ -248,6 +279,7 @@ std::string ResultsJson(const LinearityRecord& m, const Evaluation& e) {
       {"evaluation", evaluation},
   };
   if (m.measurement_id.empty()) doc.erase("measurement_id");
+  if (!m.bar_positions.empty()) doc["bar_positions"] = bar_positions;
   // Invalid UTF-8 in a typed header entry is replaced, never refused.
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
@@ -326,6 +358,8 @@ std::optional<ReadResults> ParseResultsJson(const std::string& text, std::string
       if (!r.ok()) break;
       m.passes.push_back({r.Integer(p, "start_face", 0, 50), r.Integer(p, "span", 0, 50)});
     }
+  // Written since the bar moves are checked, only for a run of several passes.
+  if (doc.contains("bar_positions")) ReadBarPositions(doc, m, r);
   if (const json* points = r.Array(doc, "points", kMostPoints))
     for (const json& p : *points) {
       if (!p.is_object()) r.Fail("a point is not an object");

@@ -20,7 +20,7 @@ struct UncertaintyInputs {
   // distances, A + L/K in micrometres with L in millimetres.
   Mpe bar_uncertainty{0.3, 1000};
   double expansion_coefficient = 11.5;   // 1E-6/K
-  double expansion_uncertainty = 1.0;    // standard uncertainty, 1E-6/K
+  double expansion_uncertainty = 0.6;    // standard uncertainty, 1E-6/K
   double temperature_offset = 1.0;       // |t - 20 C| of the bar, K
   double temperature_uncertainty = 0.3;  // standard uncertainty of t, K
   double misalignment = 0.5;             // angle the alignment leaves, mrad

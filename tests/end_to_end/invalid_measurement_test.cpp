@@ -1,6 +1,6 @@
-// An operator mistake on the simulator: a touch on the wrong face. Quillon's
-// console says so after
-// the run, before the next one; the measurement is marked invalid in its
+// Operator mistakes on the simulator: a touch on the wrong face, a bar not
+// moved between its two positions. Quillon's console says so after the run,
+// before the next one; the measurement is marked invalid in its
 // results file and kept out of the history's trend. A measurement without
 // mistakes stays valid.
 #include <gmock/gmock.h>
@@ -87,13 +87,16 @@ Mistake Measure(const std::string& script_name) {
   return out;
 }
 
-TEST(InvalidMeasurementTest, AWrongFaceIsCaughtAfterTheRun) {
+TEST(InvalidMeasurementTest, AnOperatorMistakeIsCaughtAfterTheRun) {
   struct Case {
     const char* script;
     const char* reason;
   };
   const Case cases[] = {
       {"wrong-face.answers", "beyond the plausible"},
+      {"bar-not-moved.answers",
+       "run 1, pass 2: the bar was not moved as asked: its start face 0 stands at 0.000 mm, not "
+       "where the last face of pass 1 stood (457.204 mm, within 12.700 mm)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -28,6 +28,7 @@ struct LinkedRun {
   int command_errors = 0;
   std::string screen, errors, log;
   std::vector<std::string> report;
+  std::vector<std::string> invalid_reasons;
 };
 
 LinkedRun RunLinked(const std::string& key, const std::string& answers) {
@@ -42,8 +43,16 @@ LinkedRun RunLinked(const std::string& key, const std::string& answers) {
   session.registry = std::make_unique<platform::HiveRegistry>("");
   platform::ManualClock clock;  // Quillon's own waits take no real time
   session.clock = &clock;
+  std::vector<std::string> reasons;
+  KeepInvalidReasons(session, reasons);
   const app::SessionResult result = app::RunSession(std::move(session), console, errors);
-  LinkedRun r{result.exit_status, result.command_errors, screen.str(), errors.str(), log.str(), {}};
+  LinkedRun r{result.exit_status,
+              result.command_errors,
+              screen.str(),
+              errors.str(),
+              log.str(),
+              {},
+              reasons};
   std::istringstream lines(report.str());
   for (std::string line; std::getline(lines, line);) r.report.push_back(line);
   return r;
@@ -88,6 +97,11 @@ void MeasureBothWays(const Lie& l, const Options& o) {
   EXPECT_EQ(linked.command_errors, 0) << linked.screen;
   EXPECT_EQ(served.errors(), "");
 
+  // The start face of a continuation pass is read from the data object
+  // either way, so the link finds a bar left where it was as well.
+  EXPECT_EQ(linked.invalid_reasons.size(), local.invalid_reasons.size());
+  EXPECT_EQ(linked.invalid_reasons.empty(), !o.not_moved);
+
   const auto expected = Table(local.report), got = Table(linked.report);
   ASSERT_EQ(got.size(), expected.size()) << linked.screen;
   ASSERT_FALSE(got.empty());
@@ -105,7 +119,7 @@ TEST(IppLinkTest, EveryBarOrientationGivesTheDeviationsOfTheInProcessRun) {
 }
 
 TEST(IppLinkTest, ContinuationPassesRunsInInchesAndTheTemperatureGoThroughTheLink) {
-  for (const auto& group : {MovedBar(), ThreeRunsInInches(), WarmBar()})
+  for (const auto& group : {MovedBar(), NotMovedBar(false), ThreeRunsInInches(), WarmBar()})
     for (const Case& c : group) MeasureBothWays(*c.lie, c.options);
 }
 

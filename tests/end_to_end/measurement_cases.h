@@ -17,6 +17,7 @@
 #include "host/host_link.h"
 #include "platform/hive/hive_registry.h"
 #include "program/step_bar_file.h"
+#include "results/plausibility.h"
 #include "sim/operator_console.h"
 #include "sim/profile.h"
 
@@ -76,6 +77,9 @@ struct Options {
   // axis) with the bar moved by 18 faces between them; else one position
   // (faces 0 to 20, every second face of a 600 mm axis).
   bool moved = false;
+  // With `moved`: the operator forgets to move the bar and measures the
+  // first position again.
+  bool not_moved = false;
 };
 
 inline int Length(const Options& o) { return o.moved ? 999 : 600; }
@@ -143,7 +147,18 @@ struct Outcome {
   int command_errors = 0;
   std::string screen, errors;
   std::vector<std::string> report;
+  std::vector<std::string> invalid_reasons;  // why the measurement cannot be one of the bar
 };
+
+// Keeps why the completed measurement cannot be one of the bar (nothing
+// when it can) in `reasons`.
+inline void KeepInvalidReasons(app::Session& session, std::vector<std::string>& reasons) {
+  session.measurement_completed = [&reasons](platform::Platform&,
+                                             const quillon::LinearityRecord& record,
+                                             const results::ResultTexts&) {
+    reasons = results::CheckMeasurement(record, results::PlausibilityLimitUm(record, {}));
+  };
+}
 
 inline Outcome RunOn(const std::string& key, const std::string& answers) {
   std::istringstream script(answers);
@@ -156,8 +171,10 @@ inline Outcome RunOn(const std::string& key, const std::string& answers) {
   session.registry = std::make_unique<platform::HiveRegistry>("");
   platform::ManualClock clock;  // the machine's motions take no real time
   session.clock = &clock;
+  std::vector<std::string> reasons;
+  KeepInvalidReasons(session, reasons);
   const app::SessionResult result = app::RunSession(std::move(session), console, errors);
-  Outcome o{result.exit_status, result.command_errors, screen.str(), errors.str(), {}};
+  Outcome o{result.exit_status, result.command_errors, screen.str(), errors.str(), {}, reasons};
   std::istringstream lines(report.str());
   for (std::string line; std::getline(lines, line);) o.report.push_back(line);
   return o;
@@ -196,7 +213,7 @@ inline std::string ScriptFor(const Lie& l, const Options& o, const std::string& 
   };
   for (int run = 1; run <= o.runs; ++run) {
     for (int position = 1; position <= Positions(o); ++position) {
-      if (o.moved)
+      if (o.moved && !o.not_moved)
         s << (position == 1 ? (run > 1 ? "move bar face 18 to 0\n" : "")
                             : "move bar face 0 to 18\n");
       if (run == 1) s << "0\n" << EndFace(o) << "\n";
@@ -284,6 +301,17 @@ inline std::vector<Case> MovedBar() {
   o.metric = false;
   cases.push_back({&kLies[2], o});
   cases.push_back({&kLies[8], o});
+  return cases;
+}
+
+// The bar left where it was for the second position, in every way it can
+// lie on a motor-driven machine and in two on a manual one.
+inline std::vector<Case> NotMovedBar(bool every_orientation) {
+  std::vector<Case> cases;
+  for (Case c : MovedBar()) {
+    c.options.not_moved = true;
+    if (every_orientation || c.lie == &kLies[0] || !c.options.dcc) cases.push_back(c);
+  }
   return cases;
 }
 

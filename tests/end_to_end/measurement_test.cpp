@@ -4,8 +4,10 @@
 // the machine (the axis error along the bar plus the bar's own face errors,
 // relative to the run's first face) to 0.1 micrometre, for every way the
 // bar can lie on a vertical or a horizontal, motor-driven or manual machine.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,20 +20,23 @@ namespace {
 
 using namespace measurement_cases;
 
+// The measurement of case `l`, `o` on its simulated machine.
+Outcome RunCase(const Lie& l, const Options& o) {
+  const std::string profile_path = Temp("measure.profile"), bar_path = Temp("measure.dat");
+  { std::ofstream(profile_path) << ProfileFor(l, o); }
+  std::string text, error;
+  EXPECT_TRUE(quillon::StepBarDataText(DataFor(l), text, error)) << error;
+  std::ofstream(bar_path, std::ios::binary) << text;
+  return RunOn(profile_path, ScriptFor(l, o, bar_path));
+}
+
 void Measure(const Lie& l, const Options& o) {
   SCOPED_TRACE(std::string(l.what) + (o.dcc ? ", motor-driven" : ", manual"));
-  const std::string profile_path = Temp("measure.profile"), bar_path = Temp("measure.dat");
-  const std::string profile_text = ProfileFor(l, o);
-  { std::ofstream(profile_path) << profile_text; }
-  {
-    std::string text, error;
-    ASSERT_TRUE(quillon::StepBarDataText(DataFor(l), text, error)) << error;
-    std::ofstream(bar_path, std::ios::binary) << text;
-  }
-  const sim::MachineProfile profile = sim::ParseProfile(profile_text, "measure");
-  const Outcome out = RunOn(profile_path, ScriptFor(l, o, bar_path));
+  const sim::MachineProfile profile = sim::ParseProfile(ProfileFor(l, o), "measure");
+  const Outcome out = RunCase(l, o);
   ASSERT_EQ(out.status, host::kExitOk) << out.errors << out.screen;
   EXPECT_EQ(out.command_errors, 0) << out.screen;
+  EXPECT_EQ(out.invalid_reasons, std::vector<std::string>{});
   const auto table = Table(out.report);
   // The points: every measured face of the first position, then those of
   // the second after its start face (which is the first's last face).
@@ -70,6 +75,34 @@ TEST(MeasurementTest, ThreeRunsInInchesReportTheSameErrorInEveryRun) {
 
 TEST(MeasurementTest, ABarMovedAlongAnAxisLongerThanItselfContinuesTheRun) {
   MeasureAll(MovedBar());
+}
+
+// Left where it was, the bar's second position measures the first section
+// again with deviations that look normal; its start face, touched before
+// the alignment, stands a whole move (18 faces) from where the last face
+// stood. Every run's continuation pass says so.
+TEST(MeasurementTest, ABarNotMovedBetweenPositionsMakesTheMeasurementInvalid) {
+  for (const Case& c : NotMovedBar(true)) {
+    SCOPED_TRACE(std::string(c.lie->what) + (c.options.dcc ? ", motor-driven" : ", manual"));
+    const Outcome out = RunCase(*c.lie, c.options);
+    ASSERT_EQ(out.status, host::kExitOk) << out.errors << out.screen;
+    EXPECT_EQ(out.command_errors, 0) << out.screen;
+    ASSERT_EQ(out.invalid_reasons.size(), static_cast<std::size_t>(c.options.runs));
+    for (int run = 1; run <= c.options.runs; ++run) {
+      const std::string& reason = out.invalid_reasons[static_cast<std::size_t>(run - 1)];
+      EXPECT_THAT(reason, ::testing::StartsWith("run " + std::to_string(run) +
+                                                ", pass 2: the bar was not moved as asked: "
+                                                "its start face 0 stands at "));
+      // 18 faces of 25.4 or 25 mm away, either way along the axis.
+      const double pitch = c.lie->moore ? 25.4 : 25;
+      const std::string stood = "not where the last face of pass 1 stood (";
+      const auto at = reason.find(stood);
+      ASSERT_NE(at, std::string::npos) << reason;
+      EXPECT_NEAR(std::fabs(std::stod(reason.substr(at + stood.size()))), 18 * pitch, 0.01);
+      EXPECT_THAT(reason, ::testing::EndsWith(c.lie->moore ? " mm, within 12.700 mm)"
+                                                           : " mm, within 12.500 mm)"));
+    }
+  }
 }
 
 TEST(MeasurementTest, ABarAtAnotherTemperatureIsCorrectedByTheTemperatureCommand) {

@@ -93,6 +93,15 @@ void HistoryTest::SetUp() {
   location_ = folder_ + "/history.db";
 }
 
+std::string HistoryTest::AnotherLocation(const std::string& name) const {
+  if (GetParam() == Backend::kPostgres) {
+    std::string why;
+    TestPostgres* server = TestPostgres::Get(why);  // SetUp found it running
+    return server ? server->NewDatabase() : "";
+  }
+  return folder_ + "/" + name + ".db";
+}
+
 void HistoryTest::TearDown() {
   if (!folder_.empty()) std::filesystem::remove_all(folder_);
 }

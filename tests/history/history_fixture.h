@@ -41,6 +41,9 @@ class HistoryTest : public ::testing::TestWithParam<Backend> {
   std::string location_;
   std::unique_ptr<Database> Raw() const;
   std::unique_ptr<Store> Open() const { return OpenStore(location_); }
+  // Another fresh, empty history of the same backend, for a test that needs
+  // more than one; `name` tells it from the others.
+  std::string AnotherLocation(const std::string& name) const;
 
  private:
   std::string folder_;

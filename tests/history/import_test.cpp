@@ -32,6 +32,9 @@ class ImportTest : public HistoryTest {
     std::filesystem::remove_all(folder_);
     HistoryTest::TearDown();
   }
+  // Records a measurement in a history of schema version `from`, as an
+  // older Quillon wrote it, and opens it with this one.
+  void MigrateKeepingEveryRow(int from);
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(folder_ + name, std::ios::binary) << text;
     return folder_ + name;
@@ -107,15 +110,28 @@ TEST_P(ImportTest, AFileThatCannotBeRecordedStopsNoOther) {
   EXPECT_EQ(listed[0].mpe, "0.00001+L/300");
 }
 
+// A history of every older schema version, with the rows an older Quillon
+// wrote (a version 2 one knows the measurement by its legacy identity).
 TEST_P(ImportTest, AnOlderHistoryKeepsEveryRowWhenItsSchemaIsBroughtUpToDate) {
+  for (const int from : {1, 2}) {
+    SCOPED_TRACE("schema version " + std::to_string(from));
+    if (from > 1) location_ = AnotherLocation("v" + std::to_string(from));
+    MigrateKeepingEveryRow(from);
+  }
+}
+
+void ImportTest::MigrateKeepingEveryRow(int from) {
   {
     auto raw = Raw();
-    ASSERT_EQ(Migrate(*raw, 1), 0);
+    ASSERT_EQ(Migrate(*raw, from), 0);
     raw->Execute(
-        "INSERT INTO measurements (machine_key, machine_model, axis, date_time, quillon_version, "
+        std::string("INSERT INTO measurements (") + (from >= 2 ? "identity, " : "") +
+        "machine_key, machine_model, axis, date_time, quillon_version, "
         "axis_length_mm, bar_maker, data_file, header_entry_a, header_entry_b, "
         "temperature_command, units, step_increment, step_pitch_mm, run_count, range_um, "
-        "scale_error_um_per_m, intercept_um, max_residual_um, recorded_at) VALUES ('cmm-7', "
+        "scale_error_um_per_m, intercept_um, max_residual_um, recorded_at) VALUES (" +
+        (from >= 2 ? "'legacy:cmm-7|X|2025-02-03T04:05:06', " : "") +
+        "'cmm-7', "
         "'B-1206', 'X', '2025-02-03T04:05:06', '6.50', 1200, 'KOBA', 'k.dat', '', '', '', 'mm', "
         "1, 40, 1, 1.5, 0.5, 0, 0.25, '2025-02-03T05:00:00Z')");
     const std::int64_t id = AsInt(raw->Query("SELECT id FROM measurements")[0][0]);

@@ -81,7 +81,7 @@ void TakeLinePoints(Program& program, const MeasurementState& m) {
 
 }  // namespace
 
-void AlignBar(Program& program, const MeasurementState& m, std::int32_t start_face) {
+double AlignBar(Program& program, const MeasurementState& m, std::int32_t start_face) {
   host::Commands& c = program.commands;
   const BarOrientation& o = m.orientation;
   const StepBarData& bar = program.step_bar;
@@ -91,6 +91,7 @@ void AlignBar(Program& program, const MeasurementState& m, std::int32_t start_fa
   const std::string touch_start = Text1(program, kTextTouchStartFace, LongToText(start_face));
   Show(program, touch_start);
   c.SendCommand("QU @" + touch_start + "@");
+  const double touched = c.data().s(m.setup.AxisRow, 0);
   c.SendCommand(o.DatumCommand + ";ES;SF STARTSTEP");
   Show(program, "");
   c.SendCommand(o.OffsetCommand + NumToText(std::fabs(start_face * bar.StepPitch)));
@@ -108,6 +109,7 @@ void AlignBar(Program& program, const MeasurementState& m, std::int32_t start_fa
   TakeLinePoints(program, m);
   if (dcc) c.SendCommand(o.RetractCommand);
   c.SendCommand("B2;EO;" + o.OrientCommand);
+  return touched;
 }
 
 }  // namespace quillon::axis_measurement

@@ -15,6 +15,9 @@ namespace quillon::axis_measurement {
 struct MeasurementState;
 
 // Aligns the bar for a pass that starts at `start_face` (0 to FaceCount - 1).
-void AlignBar(Program& program, const MeasurementState& measurement, std::int32_t start_face);
+// Returns the coordinate along the measured axis of the start face as the
+// operator touched it first, in the frame that was active before: read from
+// the data object, it costs no command line.
+double AlignBar(Program& program, const MeasurementState& measurement, std::int32_t start_face);
 
 }  // namespace quillon::axis_measurement

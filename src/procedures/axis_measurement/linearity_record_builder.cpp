@@ -83,6 +83,7 @@ LinearityRecord MakeLinearityRecord(const Program& program, const MeasurementSta
     point.mean_um = sum / setup.RunCount;
     record.points.push_back(point);
   }
+  record.bar_positions = r.BarPositions;
   return record;
 }
 

@@ -32,6 +32,9 @@ struct RunState {
   double LastCoordinate = 0;
   std::int32_t StartFace = 0;
   std::int32_t Span = 0;
+  // How far the frames of the continuation passes have moved from the
+  // first pass's, along the axis: what each moved bar missed its mark by.
+  double FrameShift = 0;
 };
 
 class Runs {
@@ -48,6 +51,7 @@ class Runs {
         dcc_(program.machine.bDccMachine) {}
 
   void Run() {
+    results_.BarPositions.clear();
     for (std::int32_t current = 1; current <= measurement_.setup.RunCount; ++current) {
       results_.CurrentRun = current;
       RunState run;
@@ -58,6 +62,7 @@ class Runs {
         const std::int32_t last_face = MeasurePass(run);
         if (!FurtherPass(run, last_face)) break;
       }
+      previous_frame_shift_ = run.FrameShift;
       if (program_.run_completed)
         program_.run_completed(MakeLinearityRecord(program_, measurement_), current);
     }
@@ -110,10 +115,25 @@ class Runs {
   }
 
   // Measures the faces of the pass; returns the last face measured.
-  std::int32_t MeasurePass(const RunState& run) {
+  std::int32_t MeasurePass(RunState& run) {
     if (dcc_) commands_.SendCommand("BO 10;OD 10");
-    if (!orientation_.SkipRealignment || run.first_run)
-      AlignBar(program_, measurement_, run.StartFace);
+    if (!orientation_.SkipRealignment || run.first_run) {
+      // Touched while the frame of the pass before is still active: a bar
+      // moved as asked has its new start face where that pass's last face
+      // stood.
+      const double start = AlignBar(program_, measurement_, run.StartFace);
+      if (run.ContinuationPass) {
+        results_.BarPositions.push_back(
+            {results_.CurrentRun, run.pass, run.StartFace, run.LastCoordinate, start});
+        run.FrameShift += start - run.LastCoordinate;
+      } else if (!run.first_run) {
+        // Back in the first position, the start face stands where it stood
+        // in the first pass (at 0), less what the moves of the run before
+        // shifted the frame by.
+        results_.BarPositions.push_back(
+            {results_.CurrentRun, run.pass, run.StartFace, -previous_frame_shift_, start});
+      }
+    }
     commands_.SendCommand("RF STARTSTEP;ES");
     if (dcc_) commands_.SendCommand("BO 6");
 
@@ -221,6 +241,7 @@ class Runs {
   const std::string& axis_;
   const int row_;
   const bool dcc_;
+  double previous_frame_shift_ = 0;  // the FrameShift of the run before
 };
 
 }  // namespace
