@@ -197,7 +197,10 @@ void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
                     : std::string())
             << '\n';
   console << "quillon: " << results::UncertaintyLine(measurement, evaluation) << '\n';
-  console << "quillon: " << results::CorrectionLine(measurement, evaluation) << '\n';
+  if (evaluation.valid())
+    console << "quillon: " << results::CorrectionLine(measurement, evaluation) << '\n';
+  else
+    console << "quillon: no correction suggested: this measurement is invalid\n";
   // The history records the measurement whether or not its files could be
   // written: each keeps it when the other cannot.
   const bool kept = !files.json.empty();
@@ -217,7 +220,14 @@ void CheckRunAtOnce(const ResultsSettings& settings, const quillon::LinearityRec
                     std::int32_t run, std::ostream& console) {
   const double limit = results::PlausibilityLimitUm(so_far, settings.plausibility_limit_um);
   const auto reasons = results::CheckRun(so_far, run, limit);
-  for (const std::string& reason : reasons) console << "quillon: INVALID " << reason << '\n';
+  // A wrong face spoils every point after it: the first few reasons say what
+  // happened, the results files keep them all.
+  constexpr std::size_t kShown = 3;
+  for (std::size_t i = 0; i < reasons.size() && i < kShown; ++i)
+    console << "quillon: INVALID " << reasons[i] << '\n';
+  if (reasons.size() > kShown)
+    console << "quillon: INVALID run " << run << ": " << reasons.size() - kShown
+            << " more like these (every one in the results files)\n";
   if (!reasons.empty())
     console << "quillon: run " << run
             << " cannot be a measurement of the bar; the measurement will be marked invalid"
@@ -226,7 +236,9 @@ void CheckRunAtOnce(const ResultsSettings& settings, const quillon::LinearityRec
 }
 
 void CorrectionSuggestions::Add(const quillon::LinearityRecord& m, const results::Evaluation& e) {
-  if (m.points.size() < 2) return;
+  // A measurement that cannot be one of the bar suggests nothing: its scale
+  // error would be typed into the controller.
+  if (m.points.size() < 2 || !e.valid()) return;
   char source[160];
   std::snprintf(source, sizeof source, "scale error %.3f um/m of the %s axis measurement of %s",
                 e.scale_error_um_per_m, m.axis.c_str(), m.date_time.c_str());

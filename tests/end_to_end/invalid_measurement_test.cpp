@@ -25,6 +25,7 @@ struct Mistake {
   std::string console;  // Quillon's own console
   int flagged_run = 0;  // the first run the console called invalid
   bool flagged_before_end = false;
+  bool suggested = false;  // a correction value for menu choice 3
   std::optional<results::ReadResults> read;
   bool history = false;
   std::vector<history::Summary> listed, trend;
@@ -62,7 +63,11 @@ Mistake Measure(const std::string& script_name) {
                                       const quillon::LinearityRecord& record,
                                       const results::ResultTexts& texts) {
     completed = true;
-    app::KeepResults(platform, settings, record, console, texts);
+    app::CorrectionSuggestions suggestions;
+    app::KeepResults(platform, settings, record, console, texts, &suggestions);
+    std::ostringstream shown;
+    suggestions.Show({1, 1, 1}, shown);
+    out.suggested = !shown.str().empty();
   };
   const app::SessionResult result = app::RunSession(std::move(session), operator_console, errors);
   EXPECT_EQ(result.exit_status, 0) << errors.str();
@@ -104,8 +109,18 @@ TEST(InvalidMeasurementTest, AnOperatorMistakeIsCaughtAfterTheRun) {
     EXPECT_EQ(m.flagged_run, 1) << m.console;
     EXPECT_TRUE(m.flagged_before_end) << "said only after the last run";
     EXPECT_THAT(m.console, ::testing::HasSubstr(std::string("quillon: INVALID run 1")));
+    // A spoilt run is a few lines on the console, not one per point.
+    std::size_t said = 0;
+    for (auto at = m.console.find("quillon: INVALID run 1,"); at != std::string::npos;
+         at = m.console.find("quillon: INVALID run 1,", at + 1))
+      ++said;
+    EXPECT_LE(said, 3u) << m.console;
     EXPECT_THAT(m.console, ::testing::HasSubstr(c.reason));
     EXPECT_THAT(m.console, ::testing::HasSubstr("this measurement is INVALID"));
+    // Its scale error is no correction to type into the controller.
+    EXPECT_THAT(m.console, ::testing::HasSubstr("no correction suggested"));
+    EXPECT_THAT(m.console, ::testing::Not(::testing::HasSubstr("correction factor")));
+    EXPECT_FALSE(m.suggested) << "menu choice 3 would offer the invalid measurement's factor";
     ASSERT_TRUE(m.read);
     const auto e = results::Evaluate(m.read->measurement, m.read->Options());
     EXPECT_FALSE(e.valid());
@@ -121,6 +136,7 @@ TEST(InvalidMeasurementTest, TheDemoMeasurementIsValid) {
   const Mistake m = Measure("measure.answers");
   EXPECT_EQ(m.flagged_run, 0) << m.console;
   EXPECT_THAT(m.console, ::testing::Not(::testing::HasSubstr("INVALID")));
+  EXPECT_TRUE(m.suggested);
   ASSERT_TRUE(m.read);
   if (m.history) {
     EXPECT_EQ(m.trend.size(), 1u);
