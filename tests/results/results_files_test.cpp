@@ -329,8 +329,11 @@ TEST(ResultsFilesTest, TheReportPageIsClaimedLikeTheOtherFiles) {
   WrittenFiles written;
   ASSERT_TRUE(WriteResultsFiles(platform, folder, m, e, options, written, error)) << error;
   EXPECT_EQ(ReadText(platform.target), "kept");
+  // File names only: Windows writes the folder with its own separator.
   for (const std::string* path : {&written.json, &written.csv, &written.svg, &written.html})
-    EXPECT_EQ(path->rfind(base + "-2.", 0), 0u) << *path;
+    EXPECT_EQ(std::filesystem::path(*path).filename().string().rfind(ResultsBaseName(m) + "-2.", 0),
+              0u)
+        << *path;
   EXPECT_EQ(ReadText(written.html), ReportHtml(m, e, *options.report));
   for (const char* extension : {".json", ".csv", ".svg"})
     EXPECT_FALSE(std::filesystem::exists(base + extension)) << extension;
