@@ -22,7 +22,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 render() {  # render PAGE.html OUT.pdf OUT.png
-  local flags=(--headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run
+  local flags=(--headless --no-sandbox --disable-gpu --disable-dev-shm-usage --hide-scrollbars --no-first-run
     --user-data-dir="$work/profile" --no-pdf-header-footer)
   timeout 120 "$browser" "${flags[@]}" --print-to-pdf="$2" "file://$1" >/dev/null 2>&1
   # A4 at the browser's 96 dpi: 794 x 1123 pixels.
