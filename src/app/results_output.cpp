@@ -197,10 +197,7 @@ void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
                     : std::string())
             << '\n';
   console << "quillon: " << results::UncertaintyLine(measurement, evaluation) << '\n';
-  if (evaluation.valid())
-    console << "quillon: " << results::CorrectionLine(measurement, evaluation) << '\n';
-  else
-    console << "quillon: no correction suggested: this measurement is invalid\n";
+  console << "quillon: " << results::CorrectionLine(measurement, evaluation) << '\n';
   // The history records the measurement whether or not its files could be
   // written: each keeps it when the other cannot.
   const bool kept = !files.json.empty();

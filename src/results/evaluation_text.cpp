@@ -47,6 +47,8 @@ std::string UncertaintyLine(const LinearityRecord& m, const Evaluation& e) {
 }
 
 std::string CorrectionLine(const LinearityRecord& m, const Evaluation& e) {
+  // Its scale error would be typed into the controller.
+  if (!e.valid()) return "no correction suggested: this measurement is invalid";
   return "suggested " + m.axis + " correction factor " + Fixed(CorrectionFactor(e), 0, 8) +
          " x the current value (scale error " + Fixed(e.scale_error_um_per_m, 0) +
          " um/m of the measurement of " + m.date_time + ")";

@@ -17,7 +17,8 @@ std::string EvaluationText(const LinearityRecord& m, const Evaluation& e);
 std::string UncertaintyLine(const LinearityRecord& m, const Evaluation& e);
 
 // "suggested X correction factor 0.99999348 x the current value (scale
-// error 6.524 um/m of the measurement of 2026-12-13T14:05:09)".
+// error 6.524 um/m of the measurement of 2026-12-13T14:05:09)"; for an
+// invalid measurement, that none is suggested.
 std::string CorrectionLine(const LinearityRecord& m, const Evaluation& e);
 
 }  // namespace results

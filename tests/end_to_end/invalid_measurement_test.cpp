@@ -15,9 +15,9 @@
 #include "app/session.h"
 #include "example_script.h"
 #include "history/store.h"
-#include "platform/hive/hive_registry.h"
 #include "results/results_json.h"
 #include "sim/operator_console.h"
+#include "simulator_session.h"
 
 namespace {
 
@@ -44,13 +44,8 @@ Mistake Measure(const std::string& script_name) {
 
   Mistake out;
   bool completed = false;
-  app::Session session;
-  session.machine_key = "demo";
-  session.report = &report;
-  session.app_folder = QUILLON_BIN_DIR;
-  session.registry = std::make_unique<platform::HiveRegistry>("");
   platform::ManualClock clock;
-  session.clock = &clock;
+  app::Session session = e2e::SimulatorSession("demo", report, &clock);
   session.run_completed = [&](const quillon::LinearityRecord& so_far, std::int32_t run) {
     const auto before = console.str().size();
     app::CheckRunAtOnce(settings, so_far, run, console);

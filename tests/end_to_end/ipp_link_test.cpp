@@ -35,14 +35,9 @@ LinkedRun RunLinked(const std::string& key, const std::string& answers) {
   std::istringstream script(answers);
   std::ostringstream screen, errors, report, log;
   sim::OperatorConsole console(script, "link.answers", screen, errors);
-  app::Session session;
-  session.machine_key = key;
-  session.report = &report;
-  session.ipp_log = &log;
-  session.app_folder = QUILLON_BIN_DIR;
-  session.registry = std::make_unique<platform::HiveRegistry>("");
   platform::ManualClock clock;  // Quillon's own waits take no real time
-  session.clock = &clock;
+  app::Session session = e2e::SimulatorSession(key, report, &clock);
+  session.ipp_log = &log;
   std::vector<std::string> reasons;
   KeepInvalidReasons(session, reasons);
   const app::SessionResult result = app::RunSession(std::move(session), console, errors);

@@ -15,11 +15,11 @@
 
 #include "app/session.h"
 #include "host/host_link.h"
-#include "platform/hive/hive_registry.h"
 #include "program/step_bar_file.h"
 #include "results/plausibility.h"
 #include "sim/operator_console.h"
 #include "sim/profile.h"
+#include "simulator_session.h"
 
 namespace measurement_cases {
 
@@ -164,13 +164,8 @@ inline Outcome RunOn(const std::string& key, const std::string& answers) {
   std::istringstream script(answers);
   std::ostringstream screen, errors, report;
   sim::OperatorConsole console(script, "measure.answers", screen, errors);
-  app::Session session;
-  session.machine_key = key;
-  session.report = &report;
-  session.app_folder = QUILLON_BIN_DIR;
-  session.registry = std::make_unique<platform::HiveRegistry>("");
   platform::ManualClock clock;  // the machine's motions take no real time
-  session.clock = &clock;
+  app::Session session = e2e::SimulatorSession(key, report, &clock);
   std::vector<std::string> reasons;
   KeepInvalidReasons(session, reasons);
   const app::SessionResult result = app::RunSession(std::move(session), console, errors);

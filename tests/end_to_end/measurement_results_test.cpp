@@ -12,9 +12,9 @@
 #include "app/results_output.h"
 #include "app/session.h"
 #include "example_script.h"
-#include "platform/hive/hive_registry.h"
 #include "results/results_json.h"
 #include "sim/operator_console.h"
+#include "simulator_session.h"
 
 namespace {
 
@@ -48,14 +48,9 @@ struct DemoMeasurement {
     settings.history = folder + "/history.db";
     std::string error;
     settings.mpe = results::ParseMpe("2.5+L/300", error);
-    app::Session session;
-    session.machine_key = "demo";
-    session.language = language;
-    session.report = &report;
-    session.app_folder = QUILLON_BIN_DIR;
-    session.registry = std::make_unique<platform::HiveRegistry>("");
     platform::ManualClock clock;  // the machine's motions take no real time
-    session.clock = &clock;
+    app::Session session = e2e::SimulatorSession("demo", report, &clock);
+    session.language = language;
     session.measurement_completed = [&](platform::Platform& platform,
                                         const quillon::LinearityRecord& record,
                                         const results::ResultTexts& texts) {

@@ -20,10 +20,10 @@
 
 #include "app/session.h"
 #include "host/host_link.h"
-#include "platform/hive/hive_registry.h"
 #include "sim/builtin_profiles.h"
 #include "sim/operator_console.h"
 #include "sim/sim_host.h"
+#include "simulator_session.h"
 #include "support/cpu_time.h"
 
 namespace e2e {
@@ -100,17 +100,12 @@ inline Outcome RunQuillon(const std::string& key, const std::string& answers,
   TimedText timed;
   std::ostream transcript(&timed);
   sim::OperatorConsole console(script, "e2e.answers", screen, errors);
-  app::Session session;
-  session.machine_key = key;
+  platform::ManualClock clock;
+  app::Session session = SimulatorSession(key, report, time == Time::kVirtual ? &clock : nullptr);
   session.started_by_host = started_by_host;
   session.language = language;
   session.transcript = &transcript;
-  session.report = &report;
-  session.app_folder = QUILLON_BIN_DIR;
-  session.registry = std::make_unique<platform::HiveRegistry>("");
   session.on_end = std::move(on_end);
-  platform::ManualClock clock;
-  if (time == Time::kVirtual) session.clock = &clock;
   const app::SessionResult result = app::RunSession(std::move(session), console, errors);
 
   Outcome o;

@@ -124,13 +124,8 @@ LoopRun RunWithSuggestions(const std::string& profile, const std::string& answer
   settings.history = folder + "/history.db";
   app::CorrectionSuggestions suggestions;
   LoopRun out;
-  app::Session session;
-  session.machine_key = profile;
-  session.report = &report;
-  session.app_folder = QUILLON_BIN_DIR;
-  session.registry = std::make_unique<platform::HiveRegistry>("");
   platform::ManualClock clock;
-  session.clock = &clock;
+  app::Session session = e2e::SimulatorSession(profile, report, &clock);
   session.measurement_completed = [&](platform::Platform& platform,
                                       const quillon::LinearityRecord& record,
                                       const results::ResultTexts& texts) {
