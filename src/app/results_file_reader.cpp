@@ -1,10 +1,8 @@
 #include "app/results_file_reader.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
+#include "platform/regular_file.h"
 #include "results/results_json.h"
 
 namespace app {
@@ -12,27 +10,31 @@ namespace app {
 namespace {
 
 // A results file of 200 points is some tens of kilobytes.
-constexpr std::uintmax_t kMostBytes = 16 << 20;
+constexpr std::size_t kMostBytes = 16 << 20;
 
 }  // namespace
 
 bool ReadResultsFileText(const std::string& path, std::string& text, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = std::filesystem::exists(path, ec) ? "not a regular file" : "no such file";
-    return false;
+  // One open, checked on its handle: a FIFO or device swapped in after a
+  // check by name could otherwise block the read.
+  int error_number = 0;
+  switch (platform::ReadRegularFile(path, kMostBytes, text, error_number)) {
+    case platform::FileRead::kRead:
+      return true;
+    case platform::FileRead::kMissing:
+      error = "no such file";
+      return false;
+    case platform::FileRead::kNotRegular:
+      error = "not a regular file";
+      return false;
+    case platform::FileRead::kTooLarge:
+      error = "too large for a results file";
+      return false;
+    case platform::FileRead::kFailed:
+      break;
   }
-  if (std::filesystem::file_size(path, ec) > kMostBytes || ec) {
-    error = ec ? ec.message() : "too large for a results file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    error = "cannot be read";
-    return false;
-  }
-  return true;
+  error = "cannot be read";
+  return false;
 }
 
 std::optional<LoadedResults> LoadResultsFile(const std::string& who, const std::string& path,

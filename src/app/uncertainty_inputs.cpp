@@ -1,18 +1,19 @@
 #include "app/uncertainty_inputs.h"
 
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "common/app_error.h"
 #include "common/text.h"
 #include "config/reg_entry.h"
+#include "platform/regular_file.h"
 
 namespace app {
 
 namespace {
 
 // Inputs files are a few lines; anything larger is not one.
-constexpr std::uintmax_t kLargestInputsFile = 64 * 1024;
+constexpr std::size_t kLargestInputsFile = 64 * 1024;
 
 }  // namespace
 
@@ -48,14 +49,18 @@ bool ReadBarInputs(const std::string& data_file, results::UncertaintyInputs& inp
                    std::string& error) {
   if (data_file.empty()) return true;
   const std::string path = BarInputsPath(data_file);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return true;
-  if (!std::filesystem::is_regular_file(path, ec) ||
-      std::filesystem::file_size(path, ec) > kLargestInputsFile) {
-    error = path + ": not an uncertainty inputs file";
-    return false;
+  std::string content;
+  int error_number = 0;
+  switch (platform::ReadRegularFile(path, kLargestInputsFile, content, error_number)) {
+    case platform::FileRead::kMissing:
+      return true;  // no inputs file beside the bar: the registry's or the defaults
+    case platform::FileRead::kRead:
+      break;
+    default:
+      error = path + ": not an uncertainty inputs file";
+      return false;
   }
-  std::ifstream in(path, std::ios::binary);
+  std::istringstream in(content);
   results::UncertaintyInputs read = inputs;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 #include "common/app_error.h"
 #include "config/reg_entry.h"
 #include "history/pending.h"
+#include "platform/regular_file.h"
 #include "results/results_json.h"
 
 namespace history {
@@ -17,7 +16,7 @@ namespace history {
 namespace {
 
 // Results files are small; anything far larger is not one.
-constexpr std::uintmax_t kLargestResultsFile = 16 * 1024 * 1024;
+constexpr std::size_t kLargestResultsFile = 16 * 1024 * 1024;
 // Files read and recorded in one transaction.
 constexpr std::size_t kBatch = 200;
 
@@ -29,21 +28,21 @@ struct ResultsFile {
 
 ResultsFile ReadResultsFile(const std::string& path) {
   ResultsFile file;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    file.error = "not a file that can be read";
-  } else if (std::filesystem::file_size(path, ec) > kLargestResultsFile) {
-    file.error = "too large for a results file";
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      file.error = "cannot be read";
-    } else {
-      file.text = text.str();
+  int error_number = 0;
+  switch (platform::ReadRegularFile(path, kLargestResultsFile, file.text, error_number)) {
+    case platform::FileRead::kRead:
       file.read = results::ParseResultsJson(file.text, file.error);
-    }
+      break;
+    case platform::FileRead::kMissing:
+    case platform::FileRead::kNotRegular:
+      file.error = "not a file that can be read";
+      break;
+    case platform::FileRead::kTooLarge:
+      file.error = "too large for a results file";
+      break;
+    case platform::FileRead::kFailed:
+      file.error = "cannot be read";
+      break;
   }
   return file;
 }

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "platform/posix/regular_file.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {

@@ -2,13 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
 #include "platform/platform.h"
+#include "platform/regular_file.h"
 #include "texts/number_format.h"
 
 namespace quillon {
@@ -16,7 +14,7 @@ namespace quillon {
 namespace {
 
 // A data file is a few hundred bytes; anything far larger is not one.
-constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 // Hands out the free-format items of the file's text with their line
 // numbers.
@@ -148,29 +146,26 @@ std::string CountLine(std::int32_t count) { return " " + texts::LongToText(count
 }  // namespace
 
 bool ReadStepBarData(const std::string& path, StepBarData& record, std::string& error) {
-  // Only a regular file is opened: a pipe or a device would block or never
-  // end.
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    error = "Step bar data file " + path + ": cannot be opened (it does not exist)";
-    return false;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    error = "Step bar data file " + path + ": cannot be opened (it is not a regular file)";
-    return false;
-  }
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) {
-    error = "Step bar data file " + path + ": cannot be read (" +
-            (ec ? ec.message() : std::string("too large for a data file")) + ")";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    error = "Step bar data file " + path + ": cannot be read";
-    return false;
+  // Only a regular file is read, checked on the handle it is read from: a
+  // pipe or a device would block or never end.
+  std::string text;
+  int error_number = 0;
+  switch (platform::ReadRegularFile(path, kMaxFileBytes, text, error_number)) {
+    case platform::FileRead::kRead:
+      break;
+    case platform::FileRead::kMissing:
+      error = "Step bar data file " + path + ": cannot be opened (it does not exist)";
+      return false;
+    case platform::FileRead::kNotRegular:
+      error = "Step bar data file " + path + ": cannot be opened (it is not a regular file)";
+      return false;
+    case platform::FileRead::kTooLarge:
+      error = "Step bar data file " + path + ": cannot be read (too large for a data file)";
+      return false;
+    case platform::FileRead::kFailed:
+      error = "Step bar data file " + path + ": cannot be read (" +
+              std::generic_category().message(error_number) + ")";
+      return false;
   }
   StepBarData read = record;
   FileParser parser(path, std::move(text));

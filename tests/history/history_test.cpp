@@ -17,6 +17,7 @@
 #include "history/schema.h"
 #include "history_fixture.h"
 #include "results/results_json.h"
+#include "support/odd_files.h"
 
 namespace history::testing {
 namespace {
@@ -259,6 +260,8 @@ TEST_P(HistoryTest, ImportTakesResultsFilesAndRefusesOthersClearly) {
   EXPECT_EQ(listed[0].mpe, "1+L/300");
   EXPECT_EQ(listed[1].verdict, "");
 
+  // A pipe with no writer is refused at once, never waited on.
+  const bool have_pipe = test_support::MakeNamedPipe(folder + "pipe.json");
   const struct {
     std::string file, message;
   } refused[] = {
@@ -266,8 +269,10 @@ TEST_P(HistoryTest, ImportTakesResultsFilesAndRefusesOthersClearly) {
       {"broken.json", "not a JSON results file"},
       {"missing.json", "not a file that can be read"},
       {"", "not a file that can be read"},  // the folder itself
+      {"pipe.json", "not a file that can be read"},
   };
   for (const auto& r : refused) {
+    if (r.file == "pipe.json" && !have_pipe) continue;
     try {
       ImportResultsFile(*store, folder + r.file);
       ADD_FAILURE() << r.file << " was imported";

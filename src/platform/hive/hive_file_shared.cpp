@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "platform/hive/hive_file.h"
-#include "platform/posix/regular_file.h"
+#include "platform/regular_file.h"
 
 namespace platform::hive {
 

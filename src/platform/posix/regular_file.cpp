@@ -1,6 +1,6 @@
 // POSIX reading of regular files: opened non-blocking, checked, read in
 // bounded steps.
-#include "platform/posix/regular_file.h"
+#include "platform/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

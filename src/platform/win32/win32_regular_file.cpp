@@ -2,7 +2,7 @@
 // at once; the read is bounded.
 #include <cerrno>
 
-#include "platform/posix/regular_file.h"
+#include "platform/regular_file.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
