@@ -79,11 +79,13 @@ int Run(const app::CommandLine& cl, bool embedding) {
                                                          const results::ResultTexts& texts) {
     app::KeepResults(platform, results, record, std::cout, texts, suggestions.get());
   };
-  session.run_completed = [results](const quillon::LinearityRecord& so_far, std::int32_t run) {
-    app::CheckRunAtOnce(results, so_far, run, std::cout);
+  session.run_completed = [results](const quillon::LinearityRecord& so_far, std::int32_t run,
+                                    const results::ResultTexts& texts) {
+    app::CheckRunAtOnce(results, so_far, run, std::cout, texts);
   };
-  session.correction_record_read = [suggestions](const std::array<double, 3>& current) {
-    suggestions->Show(current, std::cout);
+  session.correction_record_read = [suggestions](const std::array<double, 3>& current,
+                                                 const results::ResultTexts& texts) {
+    suggestions->Show(current, std::cout, texts);
   };
   session.machine_key = cl.machine_key;
   session.started_by_host = cl.started_by_host;

@@ -33,6 +33,13 @@ namespace app {
 namespace {
 
 // A value under Common, or "" when the key or the value is missing.
+// `value` printed with one printf conversion, for the console's numbers.
+std::string Printed(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
 std::string CommonValue(platform::Registry& registry, const std::string& name) {
   config::RegEntry entry(registry);
   try {
@@ -190,19 +197,20 @@ void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
             << "; the results files were not written: " << error << '\n';
   }
   if (!evaluation.valid())
-    console << "quillon: this measurement is INVALID, kept out of the history's trends: "
-            << evaluation.invalid_reasons.front()
+    console << "quillon: "
+            << texts::FillText1(texts.invalid_line, evaluation.invalid_reasons.front())
             << (evaluation.invalid_reasons.size() > 1
-                    ? " (and " + std::to_string(evaluation.invalid_reasons.size() - 1) + " more)"
+                    ? texts::FillText1(texts.and_more,
+                                       std::to_string(evaluation.invalid_reasons.size() - 1))
                     : std::string())
             << '\n';
-  console << "quillon: " << results::UncertaintyLine(measurement, evaluation) << '\n';
-  console << "quillon: " << results::CorrectionLine(measurement, evaluation) << '\n';
+  console << "quillon: " << results::UncertaintyLine(measurement, evaluation, texts) << '\n';
+  console << "quillon: " << results::CorrectionLine(measurement, evaluation, texts) << '\n';
   // The history records the measurement whether or not its files could be
   // written: each keeps it when the other cannot.
   const bool kept = !files.json.empty();
   const bool recorded =
-      history::RecordMeasurement(settings.history, measurement, evaluation, console, kept)
+      history::RecordMeasurement(settings.history, measurement, evaluation, console, kept, texts)
           .has_value();
   std::string why;
   if (kept && !recorded && !history::MarkPending(files.json, why))
@@ -214,21 +222,22 @@ void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
 }
 
 void CheckRunAtOnce(const ResultsSettings& settings, const quillon::LinearityRecord& so_far,
-                    std::int32_t run, std::ostream& console) {
+                    std::int32_t run, std::ostream& console, const results::ResultTexts& texts) {
   const double limit = results::PlausibilityLimitUm(so_far, settings.plausibility_limit_um);
   const auto reasons = results::CheckRun(so_far, run, limit);
   // A wrong face spoils every point after it: the first few reasons say what
   // happened, the results files keep them all.
   constexpr std::size_t kShown = 3;
+  const std::string run_number = std::to_string(run);
   for (std::size_t i = 0; i < reasons.size() && i < kShown; ++i)
-    console << "quillon: INVALID " << reasons[i] << '\n';
+    console << "quillon: " << texts::FillText1(texts.invalid_reason, reasons[i]) << '\n';
   if (reasons.size() > kShown)
-    console << "quillon: INVALID run " << run << ": " << reasons.size() - kShown
-            << " more like these (every one in the results files)\n";
+    console << "quillon: "
+            << texts::FillText(texts.more_like_these, run_number,
+                               std::to_string(reasons.size() - kShown), "", "", "")
+            << '\n';
   if (!reasons.empty())
-    console << "quillon: run " << run
-            << " cannot be a measurement of the bar; the measurement will be marked invalid"
-            << " (stop it now, or go on)\n";
+    console << "quillon: " << texts::FillText1(texts.run_spoilt, run_number) << '\n';
   console.flush();
 }
 
@@ -236,24 +245,24 @@ void CorrectionSuggestions::Add(const quillon::LinearityRecord& m, const results
   // A measurement that cannot be one of the bar suggests nothing: its scale
   // error would be typed into the controller.
   if (m.points.size() < 2 || !e.valid()) return;
-  char source[160];
-  std::snprintf(source, sizeof source, "scale error %.3f um/m of the %s axis measurement of %s",
-                e.scale_error_um_per_m, m.axis.c_str(), m.date_time.c_str());
-  by_axis_[m.axis] = {results::CorrectionFactor(e), source};
+  by_axis_[m.axis] = {results::CorrectionFactor(e), e.scale_error_um_per_m, m.date_time};
 }
 
-void CorrectionSuggestions::Show(const std::array<double, 3>& current,
-                                 std::ostream& console) const {
+void CorrectionSuggestions::Show(const std::array<double, 3>& current, std::ostream& console,
+                                 const results::ResultTexts& texts) const {
   const char* const axes[] = {"X", "Y", "Z"};
   for (std::size_t i = 0; i < 3; ++i) {
     const auto it = by_axis_.find(axes[i]);
     if (it == by_axis_.end()) continue;
-    char line[320];
-    std::snprintf(line, sizeof line,
-                  "quillon: suggested %s correction value %.10f (%.8f x the current %.10f; %s)\n",
-                  axes[i], it->second.factor * current[i], it->second.factor, current[i],
-                  it->second.source.c_str());
-    console << line;
+    const Suggestion& s = it->second;
+    const std::string source =
+        texts::FillText(texts.suggestion_source, Printed("%.3f", s.scale_error_um_per_m), axes[i],
+                        s.date_time, "", "");
+    console << "quillon: "
+            << texts::FillText(texts.suggested_value, axes[i],
+                               Printed("%.10f", s.factor * current[i]), Printed("%.8f", s.factor),
+                               Printed("%.10f", current[i]), source)
+            << '\n';
   }
 }
 

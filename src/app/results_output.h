@@ -58,12 +58,15 @@ class CorrectionSuggestions {
   void Add(const quillon::LinearityRecord& m, const results::Evaluation& e);
   // One line per suggested axis: the current value, the factor and the
   // value that would remove the scale error; nothing without a suggestion.
-  void Show(const std::array<double, 3>& current, std::ostream& console) const;
+  void Show(const std::array<double, 3>& current, std::ostream& console,
+            const results::ResultTexts& texts = {}) const;
 
  private:
   struct Suggestion {
     double factor = 1;
-    std::string source;  // the scale error and the measurement it came from
+    // The measurement it came from.
+    double scale_error_um_per_m = 0;
+    std::string date_time;
   };
   std::map<std::string, Suggestion> by_axis_;
 };
@@ -85,7 +88,8 @@ void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
 // After run `run` of a measurement: tells `console` at once, one line per
 // reason, when the run cannot be a measurement of the bar; nothing else.
 void CheckRunAtOnce(const ResultsSettings& settings, const quillon::LinearityRecord& so_far,
-                    std::int32_t run, std::ostream& console);
+                    std::int32_t run, std::ostream& console,
+                    const results::ResultTexts& texts = {});
 
 // Imports into the history the results files of the results folder that a
 // failed recording marked pending (every results file, once, in a folder of

@@ -31,8 +31,18 @@ void ConnectSessionHooks(const Session& session, platform::Platform& platform,
       session.measurement_completed(platform, record, quillon::ResultTextsFrom(program.strings));
     };
   }
-  program.run_completed = session.run_completed;
-  program.correction_record_read = session.correction_record_read;
+  // Each hook is given the console's words in the run's language.
+  if (session.run_completed) {
+    program.run_completed = [&session, &program](const quillon::LinearityRecord& so_far,
+                                                 std::int32_t run) {
+      session.run_completed(so_far, run, quillon::ResultTextsFrom(program.strings));
+    };
+  }
+  if (session.correction_record_read) {
+    program.correction_record_read = [&session, &program](const std::array<double, 3>& current) {
+      session.correction_record_read(current, quillon::ResultTextsFrom(program.strings));
+    };
+  }
 }
 
 SessionResult RunSession(Session session, sim::OperatorConsole& console, std::ostream& err) {

@@ -46,9 +46,12 @@ struct Session {
                      const results::ResultTexts& texts)>
       measurement_completed;
   // After each run of a measurement, before the next one.
-  std::function<void(const quillon::LinearityRecord&, std::int32_t)> run_completed;
+  std::function<void(const quillon::LinearityRecord&, std::int32_t,
+                     const results::ResultTexts& texts)>
+      run_completed;
   // When menu choice 3 has read the correction record (X, Y, Z values).
-  std::function<void(const std::array<double, 3>&)> correction_record_read;
+  std::function<void(const std::array<double, 3>&, const results::ResultTexts& texts)>
+      correction_record_read;
   // Called when the run has ended, with the simulated machine as the run
   // left it (its correction record, probe head, coordinates).
   std::function<void(sim::SimHost&)> on_end;

@@ -10,6 +10,7 @@
 #include "history/pending.h"
 #include "platform/regular_file.h"
 #include "results/results_json.h"
+#include "texts/message_format.h"
 
 namespace history {
 
@@ -72,25 +73,23 @@ std::string HistoryLocation(const std::string& option, platform::Registry& regis
 std::optional<std::int64_t> RecordMeasurement(const std::string& location,
                                               const quillon::LinearityRecord& m,
                                               const results::Evaluation& e, std::ostream& console,
-                                              bool files_kept) {
+                                              bool files_kept, const results::ResultTexts& texts) {
   std::string why;
   try {
     auto store = OpenStore(location);
     const Recorded recorded = store->Record(m, e, results::ResultsJson(m, e));
-    console << "History: measurement " << recorded.id
-            << (recorded.added ? " recorded in " : " was already recorded in ")
-            << store->Description() << '\n';
+    console << texts::FillText(recorded.added ? texts.history_recorded : texts.history_already,
+                               std::to_string(recorded.id), store->Description(), "", "", "")
+            << '\n';
     return recorded.id;
   } catch (const std::exception& error) {
     why = error.what();
   } catch (...) {
     why = "an unknown failure";
   }
-  if (files_kept)
-    console << "quillon: the measurement is not in the history (" << why
-            << "); its results files keep it: quillon history import FILE\n";
-  else
-    console << "quillon: the measurement is not in the history either (" << why << ")\n";
+  console << "quillon: "
+          << texts::FillText1(files_kept ? texts.history_files_keep : texts.history_lost_too, why)
+          << '\n';
   return std::nullopt;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/registry.h"
 #include "results/evaluation.h"
 #include "results/measurement.h"
+#include "results/result_texts.h"
 
 namespace history {
 
@@ -28,11 +29,13 @@ std::string HistoryLocation(const std::string& option, platform::Registry& regis
 
 // Records `m` with its evaluation. Writes one line to `console`: where it
 // was recorded, or why it was not (and, with `files_kept`, that its results
-// files keep it). Never throws; nullopt when not recorded.
+// files keep it), in the words of `texts`. Never throws; nullopt when not
+// recorded.
 std::optional<std::int64_t> RecordMeasurement(const std::string& location,
                                               const quillon::LinearityRecord& m,
                                               const results::Evaluation& e, std::ostream& console,
-                                              bool files_kept = true);
+                                              bool files_kept = true,
+                                              const results::ResultTexts& texts = {});
 
 // Reads a results file (JSON) and records it, evaluated with the MPE it
 // names. HistoryError naming the file when it cannot be read or is not a

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "results/svg_plot.h"
+#include "texts/message_format.h"
 
 namespace results {
 
@@ -31,27 +32,30 @@ std::string Joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::string UncertaintyLine(const LinearityRecord& m, const Evaluation& e) {
-  if (m.points.empty() || e.uncertainty_um.size() != m.points.size()) return "U (k=2): no points";
+std::string UncertaintyLine(const LinearityRecord& m, const Evaluation& e,
+                            const ResultTexts& words) {
+  if (m.points.empty() || e.uncertainty_um.size() != m.points.size())
+    return words.uncertainty_no_points;
   const auto [lo, hi] = std::minmax_element(
       m.points.begin(), m.points.end(), [](const LinearityPoint& a, const LinearityPoint& b) {
         return std::fabs(a.nominal_mm) < std::fabs(b.nominal_mm);
       });
   const double u_lo = e.uncertainty_um[static_cast<std::size_t>(lo - m.points.begin())];
   const double u_hi = e.uncertainty_um[static_cast<std::size_t>(hi - m.points.begin())];
-  std::string line = "U (k=2) " + Fixed(u_lo, 0, 2) + " um at " +
-                     Fixed(std::fabs(lo->nominal_mm), 0, 1) + " mm to " + Fixed(u_hi, 0, 2) +
-                     " um at " + Fixed(std::fabs(hi->nominal_mm), 0, 1) + " mm";
-  if (!e.uncertainty.defaults.empty()) line += "; defaults: " + Joined(e.uncertainty.defaults);
+  std::string line = texts::FillText(words.uncertainty_line, Fixed(u_lo, 0, 2),
+                                     Fixed(std::fabs(lo->nominal_mm), 0, 1), Fixed(u_hi, 0, 2),
+                                     Fixed(std::fabs(hi->nominal_mm), 0, 1), "");
+  if (!e.uncertainty.defaults.empty())
+    line += texts::FillText1(words.uncertainty_defaults, Joined(e.uncertainty.defaults));
   return line;
 }
 
-std::string CorrectionLine(const LinearityRecord& m, const Evaluation& e) {
+std::string CorrectionLine(const LinearityRecord& m, const Evaluation& e,
+                           const ResultTexts& words) {
   // Its scale error would be typed into the controller.
-  if (!e.valid()) return "no correction suggested: this measurement is invalid";
-  return "suggested " + m.axis + " correction factor " + Fixed(CorrectionFactor(e), 0, 8) +
-         " x the current value (scale error " + Fixed(e.scale_error_um_per_m, 0) +
-         " um/m of the measurement of " + m.date_time + ")";
+  if (!e.valid()) return words.no_correction;
+  return texts::FillText(words.correction_line, m.axis, Fixed(CorrectionFactor(e), 0, 8),
+                         Fixed(e.scale_error_um_per_m, 0), m.date_time, "");
 }
 
 std::string EvaluationText(const LinearityRecord& m, const Evaluation& e) {

@@ -36,6 +36,40 @@ struct ResultTexts {
   // Quillon's console after a measurement: ?1? the axis, ?2? the verdict
   // line, ?3? the files written.
   std::string results_line = "?1? axis ?2?; results in ?3?";
+  // The uncertainty line: ?1? U at ?2? the shortest distance, ?3? U at ?4?
+  // the longest; then the inputs left at their defaults (?1?).
+  std::string uncertainty_line = "U (k=2) ?1? um at ?2? mm to ?3? um at ?4? mm";
+  std::string uncertainty_defaults = "; defaults: ?1?";
+  std::string uncertainty_no_points = "U (k=2): no points";
+  // ?1? the axis, ?2? the factor, ?3? the scale error, ?4? the measurement's
+  // date and time.
+  std::string correction_line =
+      "suggested ?1? correction factor ?2? x the current value (scale error ?3? um/m of the "
+      "measurement of ?4?)";
+  std::string no_correction = "no correction suggested: this measurement is invalid";
+  // ?1? the first reason; ?1? how many more.
+  std::string invalid_line = "this measurement is INVALID, kept out of the history's trends: ?1?";
+  std::string and_more = " (and ?1? more)";
+  // After a run: ?1? a reason; ?1? the run, ?2? how many more reasons.
+  std::string invalid_reason = "INVALID ?1?";
+  std::string more_like_these =
+      "INVALID run ?1?: ?2? more like these (every one in the results files)";
+  std::string run_spoilt =
+      "run ?1? cannot be a measurement of the bar; the measurement will be marked invalid (stop it "
+      "now, or go on)";
+  // When menu choice 3 reads the record: ?1? the axis, ?2? the value to
+  // type, ?3? the factor, ?4? the current value, ?5? where it comes from
+  // (?1? the scale error, ?2? the axis, ?3? the measurement's date and time).
+  std::string suggested_value = "suggested ?1? correction value ?2? (?3? x the current ?4?; ?5?)";
+  std::string suggestion_source = "scale error ?1? um/m of the ?2? axis measurement of ?3?";
+  // The history after a measurement: ?1? its number, ?2? the history; ?1?
+  // why it could not be recorded.
+  std::string history_recorded = "History: measurement ?1? recorded in ?2?";
+  std::string history_already = "History: measurement ?1? was already recorded in ?2?";
+  std::string history_files_keep =
+      "the measurement is not in the history (?1?); its results files keep it: quillon history "
+      "import FILE";
+  std::string history_lost_too = "the measurement is not in the history either (?1?)";
 };
 
 }  // namespace results

@@ -46,9 +46,10 @@ Mistake Measure(const std::string& script_name) {
   bool completed = false;
   platform::ManualClock clock;
   app::Session session = e2e::SimulatorSession("demo", report, &clock);
-  session.run_completed = [&](const quillon::LinearityRecord& so_far, std::int32_t run) {
+  session.run_completed = [&](const quillon::LinearityRecord& so_far, std::int32_t run,
+                              const results::ResultTexts& texts) {
     const auto before = console.str().size();
-    app::CheckRunAtOnce(settings, so_far, run, console);
+    app::CheckRunAtOnce(settings, so_far, run, console, texts);
     if (console.str().size() > before && out.flagged_run == 0) {
       out.flagged_run = run;
       out.flagged_before_end = !completed && run < so_far.run_count;

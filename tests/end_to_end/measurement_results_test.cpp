@@ -130,6 +130,14 @@ TEST(MeasurementResultsTest, InGermanTheResultsLineAndThePlotAreGerman) {
             std::string::npos)
       << said;
   EXPECT_EQ(said.find("acceptance"), std::string::npos) << said;
+  // The lines after it: the uncertainty, the suggested correction and the
+  // history.
+  for (const char* words : {"quillon: U (k=2) ", " µm bei 0.0 mm bis ",
+                            "; Vorgabewerte: ", "quillon: vorgeschlagener X-Korrekturfaktor 0.9999",
+                            "Historie: Messung 1 aufgezeichnet in "})
+    EXPECT_NE(said.find(words), std::string::npos) << words << "\n" << said;
+  for (const char* english : {" um at ", "suggested", "History:"})
+    EXPECT_EQ(said.find(english), std::string::npos) << english << "\n" << said;
   const std::string plot = run.File(".svg");
   for (const char* word : {"Nennabstand (mm)", "Lauf 1", "Mittelwert", "Ausgleichsgerade"})
     EXPECT_NE(plot.find(word), std::string::npos) << word;

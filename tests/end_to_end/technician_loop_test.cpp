@@ -132,8 +132,9 @@ LoopRun RunWithSuggestions(const std::string& profile, const std::string& answer
     app::KeepResults(platform, settings, record, console, texts, &suggestions);
     out.scale_errors.push_back(results::Evaluate(record, std::nullopt).scale_error_um_per_m);
   };
-  session.correction_record_read = [&](const std::array<double, 3>& current) {
-    suggestions.Show(current, console);
+  session.correction_record_read = [&](const std::array<double, 3>& current,
+                                       const results::ResultTexts& texts) {
+    suggestions.Show(current, console, texts);
   };
   const app::SessionResult result = app::RunSession(std::move(session), operator_console, errors);
   EXPECT_EQ(result.exit_status, 0) << errors.str();
