@@ -10,10 +10,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
 export QUILLON_REGISTRY=$work/registry.reg
-mkdir -p "$HOME" "$work/tree/build"
-# The tree as the README sees it: examples/ and build/bin/ side by side.
+mkdir -p "$HOME" "$work/tree/build/bin"
+# The tree as the README sees it: examples/ and build/bin/ side by side. The
+# program and its string tables are copied, not linked: the example scripts
+# name the bar files relative to the program's own folder, which is where
+# the program really lies, whatever the build folder is called.
 ln -s "$source_dir/examples" "$work/tree/examples"
-ln -s "$bin_dir" "$work/tree/build/bin"
+cp "$bin_dir/quillon" "$bin_dir"/*.DLL "$work/tree/build/bin/"
 cd "$work/tree"
 
 failures=0
