@@ -235,7 +235,7 @@ case "$what" in
   test)
     # quillon.exe must run with nothing but Windows' own libraries.
     extra=$(x86_64-w64-mingw32-objdump -p "$build/bin/quillon.exe" | sed -n 's/^\tDLL Name: //p' |
-      grep -viE '^(kernel32|user32|advapi32|comdlg32|gdi32|shell32|msvcrt|ole32|oleaut32)\.dll$' || true)
+      grep -viE '^(kernel32|user32|advapi32|comdlg32|gdi32|shell32|msvcrt|ole32|oleaut32|ws2_32)\.dll$' || true)
     if [ -n "$extra" ]; then
       echo "windows: quillon.exe needs libraries Windows does not have: $extra" >&2
       exit 1
