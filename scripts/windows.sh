@@ -53,6 +53,17 @@ as_linux_paths() {
     -e "s#$PWD/$build/bin/#$PWD/$linux/bin/#g" "$1"
 }
 
+# same_as_linux WHAT LINUX_FILE FILE: FILE, its paths written as Linux
+# writes them (in FILE.paths), is LINUX_FILE; else says that WHAT differs
+# and how.
+same_as_linux() {
+  as_linux_paths "$3" >"$3.paths"
+  cmp -s "$2" "$3.paths" && return 0
+  echo "$1 differs" >&2
+  diff "$2" "$3.paths" | head -20 >&2 || true
+  return 1
+}
+
 # Runs quillon.exe and the Linux quillon on one operator script; prints
 # "same" or the differences.
 compare_script() {
@@ -76,12 +87,7 @@ compare_script() {
     same=0
   fi
   for file in report.txt transcript.jsonl; do
-    as_linux_paths "$out/windows/$file" >"$out/windows/$file.paths"
-    if ! cmp -s "$out/linux/$file" "$out/windows/$file.paths"; then
-      echo "compare: $script: $file differs"
-      diff "$out/linux/$file" "$out/windows/$file.paths" | head -20 || true
-      same=0
-    fi
+    same_as_linux "compare: $script: $file" "$out/linux/$file" "$out/windows/$file" || same=0
   done
   if [ "$same" = 1 ]; then
     echo "compare: $script on '$machine': same transcript ($(wc -l <"$out/linux/transcript.jsonl")" \
@@ -142,10 +148,8 @@ com_expect() {
 com_same() {
   local dir=$1 file
   for file in report.txt transcript.jsonl; do
-    as_linux_paths "$com_out/$dir/$file" >"$com_out/$dir/$file.paths"
-    if ! cmp -s "$com_out/linux/$file" "$com_out/$dir/$file.paths"; then
-      echo "com: $dir: $file differs from the Linux run" >&2
-      diff "$com_out/linux/$file" "$com_out/$dir/$file.paths" | head -20 >&2 || true
+    if ! same_as_linux "com: $dir: $file (against the Linux run)" "$com_out/linux/$file" \
+      "$com_out/$dir/$file"; then
       com_failed=1
       return
     fi
@@ -280,12 +284,8 @@ ipp_run() {
 ipp_same() {
   local name=$1 file same=1
   for file in status report.txt transcript.jsonl wire.log server.said; do
-    as_linux_paths "$ipp_out/$name/$file" >"$ipp_out/$name/$file.paths"
-    if ! cmp -s "$ipp_out/linux/$file" "$ipp_out/$name/$file.paths"; then
-      echo "ipp: $name: $file differs from the Linux run" >&2
-      diff "$ipp_out/linux/$file" "$ipp_out/$name/$file.paths" | head -20 >&2 || true
-      same=0
-    fi
+    same_as_linux "ipp: $name: $file (against the Linux run)" "$ipp_out/linux/$file" \
+      "$ipp_out/$name/$file" || same=0
   done
   [ "$same" = 1 ] && echo "ipp: $name: report, transcript ($(wc -l <"$ipp_out/linux/transcript.jsonl")" \
     "batches), exit statuses and $(wc -l <"$ipp_out/linux/wire.log") lines on the wire equal" \
