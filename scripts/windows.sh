@@ -12,6 +12,10 @@
 #                                               set by "reg add" by "quillon.exe config get"
 #   scripts/windows.sh com [BUILD [LINUX]]      Quillon beside a measuring host in another
 #                                               process, through automation (COM); part of test
+#   scripts/windows.sh ipp [BUILD [LINUX]]      a measurement over I++ DME between the systems:
+#                                               quillon.exe against the Linux quillon-ippd and
+#                                               the Linux quillon against quillon-ippd.exe give
+#                                               what Linux gives on both ends; part of test
 #   scripts/windows.sh bench [BUILD] [ARGS...]  the automation benchmark (bench_automation.exe,
 #                                               with Google Benchmark built from its pinned
 #                                               source): calls to the test host in another
@@ -21,7 +25,7 @@
 # no messages of its own; the prefix is made on first use.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-what=${1:?usage: scripts/windows.sh build|test|demo|compare|registry|com|bench|wine [BUILD] ...}
+what=${1:?usage: scripts/windows.sh build|test|demo|compare|registry|com|ipp|bench|wine [BUILD] ...}
 build=${2:-build-windows}
 linux=${3:-build}
 jobs=${JOBS:-2}
@@ -38,6 +42,26 @@ wine_setup() {
     "$wine" wineboot -i >/dev/null 2>&1 </dev/null || true
     "$wineserver" -w
   fi
+}
+
+# FILE as the Linux build writes it. A file's full name differs as the
+# systems write it: Wine's Z:\work\... is /work/... on Linux (in the
+# transcript with its JSON escapes), and a file beside the program is in the
+# other build's bin/. Only lines naming such a path are rewritten.
+as_linux_paths() {
+  sed -e '/Z:\\/{s#Z:\\\\#/#g;s#Z:\\#/#g;s#\\\\#/#g;s#\\#/#g}' \
+    -e "s#$PWD/$build/bin/#$PWD/$linux/bin/#g" "$1"
+}
+
+# same_as_linux WHAT LINUX_FILE FILE: FILE, its paths written as Linux
+# writes them (in FILE.paths), is LINUX_FILE; else says that WHAT differs
+# and how.
+same_as_linux() {
+  as_linux_paths "$3" >"$3.paths"
+  cmp -s "$2" "$3.paths" && return 0
+  echo "$1 differs" >&2
+  diff "$2" "$3.paths" | head -20 >&2 || true
+  return 1
 }
 
 # Runs quillon.exe and the Linux quillon on one operator script; prints
@@ -63,17 +87,7 @@ compare_script() {
     same=0
   fi
   for file in report.txt transcript.jsonl; do
-    # A file's full name differs as the systems write it: Wine's
-    # Z:\work\... is /work/... on Linux (in the transcript with its JSON
-    # escapes), and a file beside the program is in the other build's bin/.
-    # Only lines naming such a path are rewritten.
-    sed -e '/Z:\\/{s#Z:\\\\#/#g;s#Z:\\#/#g;s#\\\\#/#g;s#\\#/#g}' \
-      -e "s#$PWD/$build/bin/#$PWD/$linux/bin/#g" "$out/windows/$file" >"$out/windows/$file.paths"
-    if ! cmp -s "$out/linux/$file" "$out/windows/$file.paths"; then
-      echo "compare: $script: $file differs"
-      diff "$out/linux/$file" "$out/windows/$file.paths" | head -20 || true
-      same=0
-    fi
+    same_as_linux "compare: $script: $file" "$out/linux/$file" "$out/windows/$file" || same=0
   done
   if [ "$same" = 1 ]; then
     echo "compare: $script on '$machine': same transcript ($(wc -l <"$out/linux/transcript.jsonl")" \
@@ -134,11 +148,8 @@ com_expect() {
 com_same() {
   local dir=$1 file
   for file in report.txt transcript.jsonl; do
-    sed -e '/Z:\\/{s#Z:\\\\#/#g;s#Z:\\#/#g;s#\\\\#/#g;s#\\#/#g}' \
-      -e "s#$PWD/$build/bin/#$PWD/$linux/bin/#g" "$com_out/$dir/$file" >"$com_out/$dir/$file.paths"
-    if ! cmp -s "$com_out/linux/$file" "$com_out/$dir/$file.paths"; then
-      echo "com: $dir: $file differs from the Linux run" >&2
-      diff "$com_out/linux/$file" "$com_out/$dir/$file.paths" | head -20 >&2 || true
+    if ! same_as_linux "com: $dir: $file (against the Linux run)" "$com_out/linux/$file" \
+      "$com_out/$dir/$file"; then
       com_failed=1
       return
     fi
@@ -222,6 +233,88 @@ com_tests() {
 }
 # ------------------------------------------------------------------------------
 
+# --- A measurement over I++ DME between the systems ---------------------------
+# The measurement of examples/measure.answers through the link of
+# examples/profiles/ipp-link.profile, as a technician runs it: the server
+# (quillon-ippd) plays the machine and its operator (the script's "touch" and
+# "move bar" lines), Quillon gets the answers to its questions. Linux with
+# Linux is the reference; quillon.exe with the Linux server, and the Linux
+# quillon with quillon-ippd.exe, must give its report, transcript, exit
+# statuses and the lines on the wire (the server's log). Each server serves
+# one client on a free port, named in a copy of the profile.
+ipp_out=out/ipp
+
+# ipp_run NAME SERVER CLIENT: one measurement, each side linux or windows.
+ipp_run() {
+  local name=$1 dir=$ipp_out/$1 port="" server_pid server_status client_status
+  local -a serve=("$linux/bin/quillon-ippd") run=("$linux/bin/quillon")
+  [ "$2" = windows ] && serve=("$wine" "$build/bin/quillon-ippd.exe")
+  [ "$3" = windows ] && run=("$wine" "$build/bin/quillon.exe")
+  mkdir -p "$dir"
+  timeout -k 5 120 "${serve[@]}" --once --port 0 --answers "$ipp_out/machine.answers" \
+    --log "$dir/wire.log" demo >"$dir/server.txt" 2>&1 </dev/null &
+  server_pid=$!
+  # The server names its port once it listens (Wine takes a few seconds).
+  for _ in $(seq 600); do
+    port=$(tr -d '\r' <"$dir/server.txt" | sed -n 's/^quillon-ippd: serving .*:\([0-9]*\)$/\1/p')
+    [ -n "$port" ] || ! kill -0 "$server_pid" 2>/dev/null && break
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    echo "ipp: $name: the server did not start" >&2
+    sed 's/^/    /' "$dir/server.txt" >&2
+    wait "$server_pid" || true
+    return 1
+  fi
+  sed "s/^port = 1294\$/port = $port/" examples/profiles/ipp-link.profile >"$ipp_out/ipp-link.profile"
+  set +e
+  timeout -k 5 120 "${run[@]}" --answers "$ipp_out/quillon.answers" --report "$dir/report.txt" \
+    --transcript "$dir/transcript.jsonl" --results "$dir/results" --history "$dir/history.db" \
+    "$ipp_out/ipp-link.profile" >"$dir/screen.txt" 2>&1 </dev/null
+  client_status=$?
+  wait "$server_pid"
+  server_status=$?
+  set -e
+  echo "$client_status $server_status" >"$dir/status"
+  # What the server said, but for its port.
+  tr -d '\r' <"$dir/server.txt" | grep -v '^quillon-ippd: serving ' >"$dir/server.said" || true
+}
+
+# ipp_same NAME: the run NAME gave what the Linux run gave.
+ipp_same() {
+  local name=$1 file same=1
+  for file in status report.txt transcript.jsonl wire.log server.said; do
+    same_as_linux "ipp: $name: $file (against the Linux run)" "$ipp_out/linux/$file" \
+      "$ipp_out/$name/$file" || same=0
+  done
+  [ "$same" = 1 ] && echo "ipp: $name: report, transcript ($(wc -l <"$ipp_out/linux/transcript.jsonl")" \
+    "batches), exit statuses and $(wc -l <"$ipp_out/linux/wire.log") lines on the wire equal" \
+    "the Linux run's"
+  [ "$same" = 1 ]
+}
+
+ipp_tests() {
+  local failed=0
+  if [ ! -x "$linux/bin/quillon-ippd" ] || [ ! -x "$linux/bin/quillon" ]; then
+    echo "ipp: no Linux quillon and quillon-ippd in $linux/bin (make build)" >&2
+    return 1
+  fi
+  rm -rf "$ipp_out" && mkdir -p "$ipp_out"
+  grep -E '^(touch|move bar)' examples/measure.answers >"$ipp_out/machine.answers"
+  grep -vE '^(touch|move bar)' examples/measure.answers >"$ipp_out/quillon.answers"
+  ipp_run linux linux linux || return 1
+  if [ "$(cat "$ipp_out/linux/status")" != "0 0" ]; then
+    echo "ipp: the Linux run ended with $(cat "$ipp_out/linux/status") (quillon, quillon-ippd)" >&2
+    tail -20 "$ipp_out/linux/screen.txt" >&2
+    return 1
+  fi
+  ipp_run windows-client linux windows && ipp_same windows-client || failed=1
+  ipp_run windows-server windows linux && ipp_same windows-server || failed=1
+  "$wineserver" -w
+  return "$failed"
+}
+# ------------------------------------------------------------------------------
+
 case "$what" in
   build)
     ./scripts/bootstrap.sh windows
@@ -235,7 +328,7 @@ case "$what" in
   test)
     # quillon.exe must run with nothing but Windows' own libraries.
     extra=$(x86_64-w64-mingw32-objdump -p "$build/bin/quillon.exe" | sed -n 's/^\tDLL Name: //p' |
-      grep -viE '^(kernel32|user32|advapi32|comdlg32|gdi32|shell32|msvcrt|ole32|oleaut32)\.dll$' || true)
+      grep -viE '^(kernel32|user32|advapi32|comdlg32|gdi32|shell32|msvcrt|ole32|oleaut32|ws2_32)\.dll$' || true)
     if [ -n "$extra" ]; then
       echo "windows: quillon.exe needs libraries Windows does not have: $extra" >&2
       exit 1
@@ -244,11 +337,16 @@ case "$what" in
     # The registry tests write under a key of their own and remove it.
     (cd "$build" && ctest --output-on-failure -j "$jobs")
     "$wineserver" -w
+    ipp_tests
     com_tests
     ;;
   com)
     wine_setup
     com_tests
+    ;;
+  ipp)
+    wine_setup
+    ipp_tests
     ;;
   demo)
     # The demo of scripts/demo.sh: a whole measurement with its results
@@ -338,7 +436,7 @@ case "$what" in
     "$wine" "$@"
     ;;
   *)
-    echo "usage: scripts/windows.sh build|test|demo|compare|registry|com|bench|wine [BUILD] ..." >&2
+    echo "usage: scripts/windows.sh build|test|demo|compare|registry|com|ipp|bench|wine [BUILD] ..." >&2
     exit 2
     ;;
 esac
