@@ -117,7 +117,9 @@ class PosixListener : public TcpListener {
       if (ready < 0) error = ErrorText(errno);
       return nullptr;
     }
-    const int fd = ::accept(fd_, nullptr, nullptr);
+    // Non-blocking like a client's connection, so that a client that stops
+    // reading meets Send's bounded wait instead of blocking the server.
+    const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       error = ErrorText(errno);
       return nullptr;
