@@ -192,9 +192,10 @@ void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
                                "", "")
             << '\n';
   } else {
-    console << "quillon: " << measurement.axis << " axis "
-            << results::VerdictLine(measurement, evaluation, texts)
-            << "; the results files were not written: " << error << '\n';
+    console << "quillon: "
+            << texts::FillText(texts.files_not_written, measurement.axis,
+                               results::VerdictLine(measurement, evaluation, texts), error, "", "")
+            << '\n';
   }
   if (!evaluation.valid())
     console << "quillon: "
@@ -214,8 +215,8 @@ void KeepResults(platform::Platform& platform, const ResultsSettings& settings,
           .has_value();
   std::string why;
   if (kept && !recorded && !history::MarkPending(files.json, why))
-    console << "quillon: " << files.json << " is not marked for the history at the next start ("
-            << why << "): quillon history import FILE\n";
+    console << "quillon: " << texts::FillText(texts.not_marked, files.json, why, "", "", "")
+            << '\n';
   // A folder that keeps the list of pending files needs no search at start.
   if (kept && recorded && !history::KeepsPendingList(settings.folder))
     history::StartPendingList(settings.folder, why);

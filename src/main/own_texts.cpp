@@ -83,6 +83,8 @@ constexpr std::pair<std::int32_t, std::string R::*> kResultTexts[] = {
     {164464, &R::history_already},
     {164465, &R::history_files_keep},
     {164466, &R::history_lost_too},
+    {164467, &R::files_not_written},
+    {164468, &R::not_marked},
 };
 
 }  // namespace

@@ -70,6 +70,11 @@ struct ResultTexts {
       "the measurement is not in the history (?1?); its results files keep it: quillon history "
       "import FILE";
   std::string history_lost_too = "the measurement is not in the history either (?1?)";
+  // ?1? the axis, ?2? the verdict line, ?3? why the files were not written.
+  std::string files_not_written = "?1? axis ?2?; the results files were not written: ?3?";
+  // ?1? the results file, ?2? why it could not be marked.
+  std::string not_marked =
+      "?1? is not marked for the history at the next start (?2?): quillon history import FILE";
 };
 
 }  // namespace results

@@ -41,7 +41,7 @@ std::vector<std::int32_t> UsedIds() {
   add(164400, 164408);
   add(164410, 164424);
   add(164430, 164448);
-  add(164450, 164466);  // the menu's note and the console's lines after a run
+  add(164450, 164468);  // the menu's note and the console's lines after a run
   return ids;
 }
 
@@ -70,7 +70,8 @@ const std::map<std::int32_t, std::vector<std::string>>& Markers() {
       m[id] = {"?1?"};
     m[164459] = m[164463] = m[164464] = {"?1?", "?2?"};
     m[164461] = {"?1?", "?2?", "?3?", "?4?", "?5?"};
-    m[164462] = {"?1?", "?2?", "?3?"};
+    m[164462] = m[164467] = {"?1?", "?2?", "?3?"};
+    m[164468] = {"?1?", "?2?"};
     return m;
   }();
   return markers;
