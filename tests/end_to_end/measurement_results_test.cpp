@@ -131,8 +131,9 @@ TEST(MeasurementResultsTest, InGermanTheResultsLineAndThePlotAreGerman) {
       << said;
   EXPECT_EQ(said.find("acceptance"), std::string::npos) << said;
   // The lines after it: the uncertainty, the suggested correction and the
-  // history.
-  for (const char* words : {"quillon: U (k=2) ", " µm bei 0.0 mm bis ",
+  // history (ASCII words only: Windows hands the tables' texts over in its
+  // code page).
+  for (const char* words : {"quillon: U (k=2) ", " bei 0.0 mm bis ",
                             "; Vorgabewerte: ", "quillon: vorgeschlagener X-Korrekturfaktor 0.9999",
                             "Historie: Messung 1 aufgezeichnet in "})
     EXPECT_NE(said.find(words), std::string::npos) << words << "\n" << said;
