@@ -32,7 +32,6 @@ namespace app {
 
 namespace {
 
-// A value under Common, or "" when the key or the value is missing.
 // `value` printed with one printf conversion, for the console's numbers.
 std::string Printed(const char* format, double value) {
   char text[64];
@@ -40,6 +39,7 @@ std::string Printed(const char* format, double value) {
   return text;
 }
 
+// A value under Common, or "" when the key or the value is missing.
 std::string CommonValue(platform::Registry& registry, const std::string& name) {
   config::RegEntry entry(registry);
   try {
