@@ -243,9 +243,7 @@ void CheckRunAtOnce(const ResultsSettings& settings, const quillon::LinearityRec
 }
 
 void CorrectionSuggestions::Add(const quillon::LinearityRecord& m, const results::Evaluation& e) {
-  // A measurement that cannot be one of the bar suggests nothing: its scale
-  // error would be typed into the controller.
-  if (m.points.size() < 2 || !e.valid()) return;
+  if (!results::SuggestsCorrection(m, e)) return;
   by_axis_[m.axis] = {results::CorrectionFactor(e), e.scale_error_um_per_m, m.date_time};
 }
 

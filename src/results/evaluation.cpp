@@ -129,4 +129,8 @@ const char* VerdictText(const Evaluation& e) {
 
 double CorrectionFactor(const Evaluation& e) { return 1 / (1 + e.scale_error_um_per_m * 1e-6); }
 
+bool SuggestsCorrection(const LinearityRecord& m, const Evaluation& e) {
+  return m.points.size() >= 2 && e.valid();
+}
+
 }  // namespace results

@@ -90,4 +90,9 @@ const char* VerdictText(const Evaluation& e);
 // 1 / (1 + e), e the scale error as a ratio.
 double CorrectionFactor(const Evaluation& e);
 
+// Whether `m` suggests a correction at all: it needs a scale error (two
+// points or more), and an invalid measurement suggests none, since its scale
+// error would be typed into the controller.
+bool SuggestsCorrection(const LinearityRecord& m, const Evaluation& e);
+
 }  // namespace results

@@ -241,9 +241,7 @@ std::string ReportHtml(const LinearityRecord& m, const Evaluation& e, const Repo
   h += "<h2>" + p.T(kResults) + "</h2>\n<div class=\"facts\">\n<table>\n";
   h += Page::Row(p.T(kScaleError), p.Num(e.scale_error_um_per_m, 2) + " \u00b5m/m");
   h += Page::Row(p.T(kResidual), dev_unit(e.max_residual_um));
-  // A correction from a measurement that cannot be one of the bar would
-  // spoil the axis: none is suggested then.
-  if (e.valid() && m.points.size() >= 2)
+  if (SuggestsCorrection(m, e))
     h += Page::Row(p.T(kCorrection), Escaped(texts::FillText1(lang.text(kCorrectionValue),
                                                               p.Num(CorrectionFactor(e), 8))));
   std::string defaults;
